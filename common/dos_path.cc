@@ -1,0 +1,89 @@
+#include "common/dos_path.h"
+
+#include <cstdlib>
+#include <system_error>
+#include <vector>
+
+namespace paxly {
+namespace {
+
+char LowerAscii(char c) { return (c >= 'A' && c <= 'Z') ? static_cast<char>(c - 'A' + 'a') : c; }
+char UpperAscii(char c) { return (c >= 'a' && c <= 'z') ? static_cast<char>(c - 'a' + 'A') : c; }
+bool IsSeparator(char c) { return c == '\\' || c == '/'; }
+
+std::vector<std::string_view> SplitNames(std::string_view path) {
+  std::vector<std::string_view> names;
+  std::size_t start = 0;
+  for (std::size_t i = 0; i <= path.size(); ++i) {
+    if (i == path.size() || IsSeparator(path[i])) {
+      if (i > start) names.push_back(path.substr(start, i - start));
+      start = i + 1;
+    }
+  }
+  return names;
+}
+
+// The existing entry of `directory` matching `name`, if any: exact first, then ignoring case.
+std::optional<std::string> MatchEntry(const std::filesystem::path& directory,
+                                      std::string_view name) {
+  std::error_code error;
+  if (std::filesystem::exists(directory / std::string(name), error)) return std::string(name);
+  std::filesystem::directory_iterator it(directory, error);
+  if (error) return std::nullopt;
+  for (const auto& entry : it) {
+    std::string entry_name = entry.path().filename().string();
+    if (NamesEqualIgnoringCase(entry_name, name)) return entry_name;
+  }
+  return std::nullopt;
+}
+
+}  // namespace
+
+std::optional<std::string> ProcessEnvironment(const std::string& name) {
+  const char* value = std::getenv(name.c_str());
+  if (value == nullptr) return std::nullopt;
+  return std::string(value);
+}
+
+bool NamesEqualIgnoringCase(std::string_view a, std::string_view b) {
+  if (a.size() != b.size()) return false;
+  for (std::size_t i = 0; i < a.size(); ++i) {
+    if (LowerAscii(a[i]) != LowerAscii(b[i])) return false;
+  }
+  return true;
+}
+
+std::filesystem::path FindInDirectory(const std::filesystem::path& directory,
+                                      std::string_view name) {
+  const auto match = MatchEntry(directory, name);
+  return directory / (match ? *match : std::string(name));
+}
+
+std::filesystem::path MapDosPath(std::string_view dos_path, const EnvironmentLookup& environment,
+                                 const std::filesystem::path& working_directory) {
+  if (dos_path.size() > kMaxDosPathLength) dos_path = dos_path.substr(0, kMaxDosPathLength);
+  std::filesystem::path base = working_directory;
+  std::string_view rest = dos_path;
+  const bool has_drive = rest.size() >= 2 && rest[1] == ':' &&
+                         ((rest[0] >= 'A' && rest[0] <= 'Z') || (rest[0] >= 'a' && rest[0] <= 'z'));
+  if (has_drive) {
+    const auto drive = environment(std::string("PAXLY_DRIVE_") + UpperAscii(rest[0]));
+    base = (drive && !drive->empty()) ? std::filesystem::path(*drive) : "/";
+    rest.remove_prefix(2);
+  } else if (!rest.empty() && IsSeparator(rest.front())) {
+    base = "/";
+  }
+  const bool trailing_separator = !rest.empty() && IsSeparator(rest.back());
+  std::filesystem::path result = base;
+  bool may_exist = true;  // once a name is missing, nothing under it can exist
+  for (std::string_view name : SplitNames(rest)) {
+    std::optional<std::string> match;
+    if (name != "." && name != ".." && may_exist) match = MatchEntry(result, name);
+    if (!match && name != "." && name != "..") may_exist = false;
+    result /= match ? *match : std::string(name);
+  }
+  if (trailing_separator) result /= "";
+  return result;
+}
+
+}  // namespace paxly

@@ -1,0 +1,187 @@
+#pragma once
+// Files that several nodes share in the door's directory, and the wait for one another.
+//
+// "Write access denied to others" is realised with open file description locks over the
+// whole file: a reader holds a shared lock while the file is open, a writer or appender an
+// exclusive one. Meeting a conflicting lock is "held by another node". Files opened with
+// Sharing::kNone take no lock and see no one else's.
+//
+// A lock taken on a file that another node renamed a new file over while we waited would
+// guard the old, unlinked file; Open notices that the name now denotes another file and opens
+// again, so a locked open always holds the file that the name denotes.
+
+#include <chrono>
+#include <cstdint>
+#include <filesystem>
+#include <functional>
+#include <optional>
+#include <string>
+
+#include "common/bytes.h"
+#include "common/file_io_error.h"
+
+namespace paxly {
+
+enum class Access {
+  kRead,       // read only
+  kReadWrite,  // read and write at any position
+  kAppend,     // every write goes to the end of the file
+};
+
+enum class Sharing {
+  kNone,        // no lock
+  kDenyWrite,   // shared lock for kRead, exclusive lock for kReadWrite and kAppend
+};
+
+enum class Creation {
+  kOpenExisting,    // the file must exist
+  kCreateIfMissing, // create an empty file when there is none
+  kTruncate,        // create, or cut an existing file to zero length (after locking it)
+  kCreateNew,       // create a file that must not exist yet (kFailed when it does)
+};
+
+// Permissions of a file this call creates (an existing file keeps its own).
+enum class NewFileMode {
+  kDefault,    // 0666 less the umask, like any program's new file
+  kOwnerOnly,  // 0600: order, log and code files hold the callers' private data
+};
+
+struct OpenOptions {
+  Access access = Access::kReadWrite;
+  Sharing sharing = Sharing::kNone;
+  Creation creation = Creation::kOpenExisting;
+  NewFileMode new_file_mode = NewFileMode::kDefault;
+};
+
+enum class OpenStatus {
+  kOpened,
+  kNotFound,           // no file by that name (or a directory on the path is missing)
+  kHeldByAnotherNode,  // a conflicting lock
+  kFailed,             // any other failure: permissions, a directory, no space ...
+};
+
+class SharedFile;
+
+struct OpenResult;
+
+// An open file, closed by Close() or on destruction. Every failure after a successful open is
+// unexpected and throws FileIoError naming the file.
+class SharedFile {
+ public:
+  static OpenResult Open(const std::filesystem::path& path, const OpenOptions& options);
+
+  SharedFile(SharedFile&& other) noexcept;
+  SharedFile& operator=(SharedFile&& other) noexcept;
+  SharedFile(const SharedFile&) = delete;
+  SharedFile& operator=(const SharedFile&) = delete;
+  ~SharedFile();  // closes quietly; call Close() to learn of a failure
+
+  const std::filesystem::path& path() const { return path_; }
+  bool is_open() const { return fd_ >= 0; }
+
+  std::int64_t Size() const;
+  // Reads exactly bytes.size() bytes at `offset`; a short read throws FileIoError.
+  void ReadAt(std::int64_t offset, ByteSpan bytes) const;
+  // Reads from `offset` to the end of the file.
+  std::string ReadRest(std::int64_t offset) const;
+  void WriteAt(std::int64_t offset, ConstByteSpan bytes);
+  void Append(ConstByteSpan bytes);
+  void Append(std::string_view text);
+  void Truncate(std::int64_t size);
+  void Sync();   // flushes the data to the disk (fsync)
+  void Close();  // releases the lock; throws FileIoError when the close fails
+
+  // Last-modified time of the open file, and setting it (WCSEC.DAT follows SECLEVEL.DAT's).
+  std::filesystem::file_time_type ModifiedTime() const;
+  void SetModifiedTime(std::filesystem::file_time_type time);
+
+ private:
+  SharedFile(std::filesystem::path path, int fd) : path_(std::move(path)), fd_(fd) {}
+  [[noreturn]] void Fail(const char* what) const;
+
+  std::filesystem::path path_;
+  int fd_ = -1;
+};
+
+struct OpenResult {
+  OpenStatus status = OpenStatus::kFailed;
+  std::optional<SharedFile> file;  // set when status is kOpened
+  std::string reason;              // the system's reason text when the open failed
+};
+
+// Flushes a directory's entries (after a rename) so that the new name survives a crash.
+void SyncDirectory(const std::filesystem::path& directory);
+
+// ---- Waiting for a file another node holds ----
+
+// What a program shows while it waits for a busy file, and how it ends on a file it cannot
+// do without. The door draws on its local console; the setup program on its own screen.
+class FileProblemReporter {
+ public:
+  virtual ~FileProblemReporter() = default;
+  // Attempt `attempt` failed: show "LOCK RETRY " and the number.
+  virtual void OnLockRetry(int attempt) = 0;
+  // The wait is over (taken or given up) after `attempts_shown` OnLockRetry calls, at least
+  // one; the caller blanks its message where its screen asks for that.
+  virtual void OnLockRetryEnd(int attempts_shown) = 0;
+  // A file the program cannot do without could not be opened: show the framed error naming
+  // `file` and end the program (the door throws DoorExit). Must not return; if it does, the
+  // caller throws FileIoError instead.
+  virtual void FatalFileError(const std::string& file) = 0;
+};
+
+// The passing of time while waiting, so tests can run a two-minute wait in no time.
+class WaitClock {
+ public:
+  virtual ~WaitClock() = default;
+  virtual std::chrono::steady_clock::time_point Now() = 0;
+  virtual void SleepFor(std::chrono::milliseconds duration) = 0;
+};
+
+class SystemWaitClock : public WaitClock {
+ public:
+  std::chrono::steady_clock::time_point Now() override;
+  void SleepFor(std::chrono::milliseconds duration) override;
+};
+
+// One attempt is counted per this much waiting, as the screens promise ("retried every 2
+// seconds")...
+inline constexpr std::chrono::milliseconds kLockRetryInterval{2000};
+// ...but the file is tried this often, so a node freeing it after 50 ms is followed at once
+// instead of two seconds later.
+inline constexpr std::chrono::milliseconds kLockPollInterval{50};
+// The door's limit for shared files (about 100 seconds).
+inline constexpr int kDoorLockAttempts = 50;
+
+struct LockRetryPolicy {
+  int max_attempts = kDoorLockAttempts;  // attempts counted before giving up
+  int first_attempt_number = 1;          // the number shown for the first failure
+};
+
+enum class RetryOutcome {
+  kOpened,    // result.file holds the open file
+  kNotFound,  // the file is not there; never retried
+  kGaveUp,    // still busy (or failing) after max_attempts counted attempts
+};
+
+struct RetryResult {
+  RetryOutcome outcome = RetryOutcome::kGaveUp;
+  OpenResult last;  // the last open's result (the open file when kOpened)
+};
+
+// Calls `try_open` until it opens the file, reports kNotFound, or max_attempts attempts have
+// been counted. Any other failure counts as busy. The first failure is attempt
+// first_attempt_number and is reported at once; each further kLockRetryInterval of waiting
+// counts and reports the next attempt; between counts the open is re-tried every
+// kLockPollInterval. The wait gives up when the interval of the last counted attempt has run
+// out, so 50 attempts wait about 100 seconds.
+RetryResult RetryWhileBusy(const std::function<OpenResult()>& try_open,
+                           const LockRetryPolicy& policy, FileProblemReporter& reporter,
+                           WaitClock& clock);
+
+// The same for a plain SharedFile::Open.
+RetryResult OpenWithRetry(const std::filesystem::path& path, const OpenOptions& options,
+                          const LockRetryPolicy& policy, FileProblemReporter& reporter,
+                          WaitClock& clock);
+
+}  // namespace paxly

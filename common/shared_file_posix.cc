@@ -1,0 +1,191 @@
+// The POSIX side of shared files: descriptors, open file description locks, fsync.
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <sys/types.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstring>
+#include <utility>
+
+#include "common/shared_file.h"
+
+namespace paxly {
+namespace {
+
+// A locked open starts again at once when the name moved to another file between the open
+// and the lock (another node renamed a rewrite over it). That repeats only while nodes keep
+// rewriting, so after a few rounds the file is reported busy and the caller's retry waits.
+constexpr int kMaxReopenRounds = 8;
+
+std::string ErrorText(int error) { return std::strerror(error); }
+
+int OpenFlags(const OpenOptions& options) {
+  int flags = O_CLOEXEC;
+  switch (options.access) {
+    case Access::kRead: flags |= O_RDONLY; break;
+    case Access::kReadWrite: flags |= O_RDWR; break;
+    case Access::kAppend: flags |= O_WRONLY | O_APPEND; break;
+  }
+  // Truncation waits until the lock is held, so a busy file is never cut under its holder.
+  if (options.creation != Creation::kOpenExisting) flags |= O_CREAT;
+  if (options.creation == Creation::kCreateNew) flags |= O_EXCL;
+  return flags;
+}
+
+mode_t CreationMode(NewFileMode mode) { return mode == NewFileMode::kOwnerOnly ? 0600 : 0666; }
+
+OpenResult OpenFailure(int error) {
+  OpenResult result;
+  result.reason = ErrorText(error);
+  result.status = (error == ENOENT || error == ENOTDIR) ? OpenStatus::kNotFound
+                                                        : OpenStatus::kFailed;
+  return result;
+}
+
+// 0 when locked, else the errno of the failure.
+int LockWholeFile(int fd, Access access) {
+  struct flock lock;
+  std::memset(&lock, 0, sizeof lock);
+  lock.l_type = access == Access::kRead ? F_RDLCK : F_WRLCK;
+  lock.l_whence = SEEK_SET;
+  lock.l_start = 0;
+  lock.l_len = 0;  // to the end of the file, however it grows
+  return fcntl(fd, F_OFD_SETLK, &lock) == 0 ? 0 : errno;
+}
+
+bool StillNamedBy(int fd, const std::filesystem::path& path) {
+  struct stat by_fd;
+  struct stat by_name;
+  if (fstat(fd, &by_fd) != 0 || stat(path.c_str(), &by_name) != 0) return false;
+  return by_fd.st_dev == by_name.st_dev && by_fd.st_ino == by_name.st_ino;
+}
+
+}  // namespace
+
+OpenResult SharedFile::Open(const std::filesystem::path& path, const OpenOptions& options) {
+  for (int round = 0; round < kMaxReopenRounds; ++round) {
+    const int fd = ::open(path.c_str(), OpenFlags(options), CreationMode(options.new_file_mode));
+    if (fd < 0) return OpenFailure(errno);
+    SharedFile file(path, fd);
+    if (options.sharing == Sharing::kDenyWrite) {
+      const int error = LockWholeFile(fd, options.access);
+      if (error == EAGAIN || error == EACCES) {
+        OpenResult result;
+        result.status = OpenStatus::kHeldByAnotherNode;
+        result.reason = "held by another node";
+        return result;
+      }
+      if (error != 0) return OpenFailure(error);
+      if (!StillNamedBy(fd, path)) continue;
+    }
+    if (options.creation == Creation::kTruncate && ::ftruncate(fd, 0) != 0) {
+      return OpenFailure(errno);
+    }
+    OpenResult result;
+    result.status = OpenStatus::kOpened;
+    result.file.emplace(std::move(file));
+    return result;
+  }
+  OpenResult result;
+  result.status = OpenStatus::kHeldByAnotherNode;
+  result.reason = "being rewritten by another node";
+  return result;
+}
+
+SharedFile::SharedFile(SharedFile&& other) noexcept
+    : path_(std::move(other.path_)), fd_(std::exchange(other.fd_, -1)) {}
+
+SharedFile& SharedFile::operator=(SharedFile&& other) noexcept {
+  if (this != &other) {
+    if (fd_ >= 0) ::close(fd_);
+    path_ = std::move(other.path_);
+    fd_ = std::exchange(other.fd_, -1);
+  }
+  return *this;
+}
+
+SharedFile::~SharedFile() {
+  if (fd_ >= 0) ::close(fd_);
+}
+
+void SharedFile::Fail(const char* what) const {
+  throw FileIoError(path_.string(), std::string(what) + ": " + ErrorText(errno));
+}
+
+std::int64_t SharedFile::Size() const {
+  struct stat info;
+  if (fstat(fd_, &info) != 0) Fail("size");
+  return info.st_size;
+}
+
+void SharedFile::ReadAt(std::int64_t offset, ByteSpan bytes) const {
+  std::size_t done = 0;
+  while (done < bytes.size()) {
+    const ssize_t n = ::pread(fd_, bytes.data() + done, bytes.size() - done,
+                              static_cast<off_t>(offset + static_cast<std::int64_t>(done)));
+    if (n < 0 && errno == EINTR) continue;
+    if (n < 0) Fail("read");
+    if (n == 0) throw FileIoError(path_.string(), "read past end of file");
+    done += static_cast<std::size_t>(n);
+  }
+}
+
+std::string SharedFile::ReadRest(std::int64_t offset) const {
+  const std::int64_t size = Size();
+  if (offset >= size) return {};
+  std::string text(static_cast<std::size_t>(size - offset), '\0');
+  ReadAt(offset, ByteSpan(reinterpret_cast<std::uint8_t*>(text.data()), text.size()));
+  return text;
+}
+
+void SharedFile::WriteAt(std::int64_t offset, ConstByteSpan bytes) {
+  std::size_t done = 0;
+  while (done < bytes.size()) {
+    const ssize_t n = ::pwrite(fd_, bytes.data() + done, bytes.size() - done,
+                               static_cast<off_t>(offset + static_cast<std::int64_t>(done)));
+    if (n < 0 && errno == EINTR) continue;
+    if (n <= 0) Fail("write");
+    done += static_cast<std::size_t>(n);
+  }
+}
+
+void SharedFile::Append(ConstByteSpan bytes) {
+  std::size_t done = 0;
+  while (done < bytes.size()) {
+    const ssize_t n = ::write(fd_, bytes.data() + done, bytes.size() - done);
+    if (n < 0 && errno == EINTR) continue;
+    if (n <= 0) Fail("write");
+    done += static_cast<std::size_t>(n);
+  }
+}
+
+void SharedFile::Append(std::string_view text) {
+  Append(ConstByteSpan(reinterpret_cast<const std::uint8_t*>(text.data()), text.size()));
+}
+
+void SharedFile::Truncate(std::int64_t size) {
+  if (::ftruncate(fd_, static_cast<off_t>(size)) != 0) Fail("truncate");
+}
+
+void SharedFile::Sync() {
+  if (::fsync(fd_) != 0) Fail("flush");
+}
+
+void SharedFile::Close() {
+  if (fd_ < 0) return;
+  const int fd = std::exchange(fd_, -1);
+  if (::close(fd) != 0 && errno != EINTR) Fail("close");
+}
+
+void SyncDirectory(const std::filesystem::path& directory) {
+  const std::filesystem::path name = directory.empty() ? "." : directory;
+  const int fd = ::open(name.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+  if (fd < 0) throw FileIoError(name.string(), "open directory: " + ErrorText(errno));
+  const bool synced = ::fsync(fd) == 0 || errno == EINVAL;  // some file systems cannot
+  const int error = errno;
+  ::close(fd);
+  if (!synced) throw FileIoError(name.string(), "flush directory: " + ErrorText(error));
+}
+
+}  // namespace paxly
