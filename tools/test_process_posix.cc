@@ -1,0 +1,67 @@
+#include <signal.h>
+#include <sys/socket.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <thread>
+
+#include "tools/test_process.h"
+
+namespace paxly::testing {
+namespace {
+
+pid_t Start(const ProgramCall& call, int fd, int other_fd) {
+  std::vector<char*> argv;
+  for (const std::string& word : call.argv) argv.push_back(const_cast<char*>(word.c_str()));
+  argv.push_back(nullptr);
+  const pid_t pid = fork();
+  if (pid == 0) {
+    close(other_fd);
+    if (chdir(call.directory.c_str()) != 0) _exit(126);
+    dup2(fd, 0);
+    dup2(fd, 1);
+    if (fd > 1) close(fd);
+    execvp(argv[0], argv.data());
+    _exit(127);
+  }
+  return pid;
+}
+
+std::optional<int> Reap(pid_t pid, bool& done) {
+  int status = 0;
+  if (waitpid(pid, &status, WNOHANG) != pid) return std::nullopt;
+  done = true;
+  if (WIFEXITED(status)) return WEXITSTATUS(status);
+  return 128 + WTERMSIG(status);
+}
+
+}  // namespace
+
+PairResult RunJoined(const ProgramCall& first, const ProgramCall& second,
+                     std::chrono::milliseconds deadline) {
+  int fds[2];
+  PairResult result;
+  if (socketpair(AF_UNIX, SOCK_STREAM, 0, fds) != 0) return result;
+  const pid_t a = Start(first, fds[0], fds[1]);
+  const pid_t b = Start(second, fds[1], fds[0]);
+  close(fds[0]);
+  close(fds[1]);
+  bool a_done = false, b_done = false;
+  const auto end = std::chrono::steady_clock::now() + deadline;
+  while ((!a_done || !b_done) && std::chrono::steady_clock::now() < end) {
+    if (!a_done) result.first_status = Reap(a, a_done);
+    if (!b_done) result.second_status = Reap(b, b_done);
+    std::this_thread::sleep_for(std::chrono::milliseconds(10));
+  }
+  for (auto [pid, done] : {std::pair{a, a_done}, std::pair{b, b_done}}) {
+    if (!done) {
+      kill(pid, SIGKILL);
+      waitpid(pid, nullptr, 0);
+    }
+  }
+  if (!a_done) result.first_status.reset();
+  if (!b_done) result.second_status.reset();
+  return result;
+}
+
+}  // namespace paxly::testing
