@@ -1,0 +1,201 @@
+// Node locks between open files of one process and between two processes.
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <gtest/gtest.h>
+
+#include <cerrno>
+#include <chrono>
+#include <functional>
+#include <thread>
+#include <vector>
+
+#include "common/shared_file.h"
+#include "common/test_temp_dir.h"
+
+namespace paxly {
+namespace {
+
+using testing::TempDir;
+using testing::WriteBytes;
+
+OpenOptions Options(Access access, Sharing sharing = Sharing::kDenyWrite,
+                    Creation creation = Creation::kOpenExisting) {
+  OpenOptions options;
+  options.access = access;
+  options.sharing = sharing;
+  options.creation = creation;
+  return options;
+}
+
+TEST(SharedFileTest, ReadersShareWritersAndAppendersExclude) {
+  TempDir dir;
+  const auto path = dir / "CODES.DAT";
+  WriteBytes(path, {1, 2, 3});
+  struct Case {
+    Access held;
+    Sharing held_sharing;
+    Access wanted;
+    Sharing wanted_sharing;
+    OpenStatus expected;
+  };
+  const Case cases[] = {
+      {Access::kRead, Sharing::kDenyWrite, Access::kRead, Sharing::kDenyWrite, OpenStatus::kOpened},
+      {Access::kRead, Sharing::kDenyWrite, Access::kReadWrite, Sharing::kDenyWrite,
+       OpenStatus::kHeldByAnotherNode},
+      {Access::kReadWrite, Sharing::kDenyWrite, Access::kRead, Sharing::kDenyWrite,
+       OpenStatus::kHeldByAnotherNode},
+      {Access::kAppend, Sharing::kDenyWrite, Access::kAppend, Sharing::kDenyWrite,
+       OpenStatus::kHeldByAnotherNode},
+      {Access::kReadWrite, Sharing::kDenyWrite, Access::kRead, Sharing::kNone, OpenStatus::kOpened},
+      {Access::kReadWrite, Sharing::kNone, Access::kReadWrite, Sharing::kDenyWrite,
+       OpenStatus::kOpened},
+  };
+  for (const Case& c : cases) {
+    auto held = SharedFile::Open(path, Options(c.held, c.held_sharing));
+    ASSERT_EQ(OpenStatus::kOpened, held.status);
+    auto wanted = SharedFile::Open(path, Options(c.wanted, c.wanted_sharing));
+    EXPECT_EQ(c.expected, wanted.status)
+        << static_cast<int>(c.held) << " then " << static_cast<int>(c.wanted);
+    held.file->Close();
+    wanted.file.reset();
+    const auto again = SharedFile::Open(path, Options(c.wanted));
+    EXPECT_EQ(OpenStatus::kOpened, again.status) << again.reason;
+  }
+}
+
+TEST(SharedFileTest, TruncatingCreateNeverCutsAFileSomeoneHolds) {
+  TempDir dir;
+  const auto path = dir / "ITEMS_A.DAT";
+  WriteBytes(path, {1, 2, 3});
+  auto held = SharedFile::Open(path, Options(Access::kRead));
+  EXPECT_EQ(OpenStatus::kHeldByAnotherNode,
+            SharedFile::Open(path, Options(Access::kReadWrite, Sharing::kDenyWrite,
+                                           Creation::kTruncate))
+                .status);
+  EXPECT_EQ(3, held.file->Size());
+}
+
+TEST(SharedFileTest, AppendCreatesOwnerOnlyFileWhenAsked) {
+  TempDir dir;
+  OpenOptions options = Options(Access::kAppend, Sharing::kDenyWrite, Creation::kCreateIfMissing);
+  options.new_file_mode = NewFileMode::kOwnerOnly;
+  for (const char* line : {"one\r\n", "two\r\n"}) {
+    auto opened = SharedFile::Open(dir / "PAXLY.LOG", options);
+    ASSERT_EQ(OpenStatus::kOpened, opened.status);
+    opened.file->Append(std::string_view(line));
+    opened.file->Close();
+  }
+  auto read = SharedFile::Open(dir / "PAXLY.LOG", Options(Access::kRead));
+  EXPECT_EQ("one\r\ntwo\r\n", read.file->ReadRest(0));
+  EXPECT_EQ(std::filesystem::perms::owner_read | std::filesystem::perms::owner_write,
+            std::filesystem::status(dir / "PAXLY.LOG").permissions());
+}
+
+TEST(SharedFileTest, LockFollowsAFileRenamedOverTheName) {
+  // The name now denotes a new file; a lock on the old one would guard nothing.
+  TempDir dir;
+  const auto path = dir / "TABS10.LST";
+  WriteBytes(path, {'o', 'l', 'd'});
+  auto stale = SharedFile::Open(path, Options(Access::kRead, Sharing::kNone));
+  auto old_lock = SharedFile::Open(path, Options(Access::kReadWrite));
+  WriteBytes(dir / "new.tmp", {'n', 'e', 'w'});
+  std::filesystem::rename(dir / "new.tmp", path);
+  // The old file's holder does not stop an open of the new one, which reads the new bytes.
+  auto fresh = SharedFile::Open(path, Options(Access::kReadWrite));
+  ASSERT_EQ(OpenStatus::kOpened, fresh.status);
+  EXPECT_EQ("new", fresh.file->ReadRest(0));
+  EXPECT_EQ("old", stale.file->ReadRest(0));
+}
+
+// Two processes: the child holds the file until Release(); it then waits `linger` and ends,
+// and its lock goes with it.
+class ChildHolder {
+ public:
+  explicit ChildHolder(const std::filesystem::path& path,
+                       std::chrono::milliseconds linger = std::chrono::milliseconds(0)) {
+    int ready[2];
+    int release[2];
+    EXPECT_EQ(0, ::pipe(ready));
+    EXPECT_EQ(0, ::pipe(release));
+    pid_ = ::fork();
+    if (pid_ == 0) {
+      ::close(ready[0]);
+      ::close(release[1]);
+      auto held = SharedFile::Open(path, Options(Access::kReadWrite));
+      const char ok = held.status == OpenStatus::kOpened ? 'y' : 'n';
+      if (::write(ready[1], &ok, 1) != 1) ::_exit(2);
+      char ignored;
+      while (::read(release[0], &ignored, 1) < 0 && errno == EINTR) {
+      }
+      std::this_thread::sleep_for(linger);
+      ::_exit(0);
+    }
+    ::close(ready[1]);
+    ::close(release[0]);
+    release_ = release[1];
+    char ok = 0;
+    EXPECT_EQ(1, ::read(ready[0], &ok, 1));
+    EXPECT_EQ('y', ok);
+    ::close(ready[0]);
+  }
+  void Release() {
+    if (release_ >= 0) ::close(release_);
+    release_ = -1;
+  }
+  ~ChildHolder() {
+    Release();
+    int status = 0;
+    ::waitpid(pid_, &status, 0);
+  }
+
+ private:
+  pid_t pid_ = -1;
+  int release_ = -1;
+};
+
+class RecordingReporter : public FileProblemReporter {
+ public:
+  void OnLockRetry(int attempt) override {
+    retries.push_back(attempt);
+    if (on_retry) on_retry();
+  }
+  void OnLockRetryEnd(int attempts_shown) override { ended_after.push_back(attempts_shown); }
+  void FatalFileError(const std::string& file) override { fatal.push_back(file); }
+  std::vector<int> retries;
+  std::vector<int> ended_after;
+  std::vector<std::string> fatal;
+  std::function<void()> on_retry;
+};
+
+TEST(SharedFileTest, AnotherProcessHoldingTheFileIsHeldByAnotherNode) {
+  TempDir dir;
+  const auto path = dir / "ATS.SEQ";
+  WriteBytes(path, {'1'});
+  ChildHolder child(path);
+  EXPECT_EQ(OpenStatus::kHeldByAnotherNode,
+            SharedFile::Open(path, Options(Access::kRead)).status);
+  EXPECT_EQ(OpenStatus::kOpened,
+            SharedFile::Open(path, Options(Access::kRead, Sharing::kNone)).status);
+}
+
+TEST(SharedFileTest, WaiterTakesTheFileOnceAnotherProcessLetsGo) {
+  TempDir dir;
+  const auto path = dir / "PAXLY.LOG";
+  WriteBytes(path, {});
+  ChildHolder child(path, std::chrono::milliseconds(50));
+  RecordingReporter reporter;
+  // The child lets go 50 ms after our first attempt failed.
+  reporter.on_retry = [&] { child.Release(); };
+  SystemWaitClock clock;
+  RetryResult result = OpenWithRetry(path, Options(Access::kAppend), LockRetryPolicy{},
+                                     reporter, clock);
+  ASSERT_EQ(RetryOutcome::kOpened, result.outcome);
+  EXPECT_TRUE(result.last.file.has_value());
+  // Taken within the first counted attempt, not after a two-second pause.
+  EXPECT_EQ(std::vector<int>{1}, reporter.retries);
+  EXPECT_EQ(std::vector<int>{1}, reporter.ended_after);
+}
+
+}  // namespace
+}  // namespace paxly
