@@ -66,24 +66,4 @@ void PutInt32(ByteSpan record, std::size_t offset, std::int32_t value) {
   }
 }
 
-void UpdateByte(ByteSpan record, std::size_t offset, std::uint8_t value) {
-  if (GetByte(record, offset) != value) PutByte(record, offset, value);
-}
-
-void UpdateBool(ByteSpan record, std::size_t offset, bool value) {
-  if (GetBool(record, offset) != value) PutBool(record, offset, value);
-}
-
-void UpdateChar(ByteSpan record, std::size_t offset, char value) {
-  if (GetChar(record, offset) != value) PutChar(record, offset, value);
-}
-
-void UpdateInt16(ByteSpan record, std::size_t offset, std::int16_t value) {
-  if (GetInt16(record, offset) != value) PutInt16(record, offset, value);
-}
-
-void UpdateInt32(ByteSpan record, std::size_t offset, std::int32_t value) {
-  if (GetInt32(record, offset) != value) PutInt32(record, offset, value);
-}
-
 }  // namespace paxly

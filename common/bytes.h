@@ -37,17 +37,6 @@ void PutInt16(ByteSpan record, std::size_t offset, std::int16_t value);
 std::int32_t GetInt32(ConstByteSpan record, std::size_t offset);
 void PutInt32(ByteSpan record, std::size_t offset, std::int32_t value);
 
-// Saving a record loaded from a file: each Update* writes the field only when the value it
-// holds differs from `value`, so an unchanged field keeps its exact bytes (a bool stored as
-// 0x7F, leftover characters behind a CountedString, a Real6 with a zero exponent and other
-// bytes set) and a file written by an earlier installation survives a load and save as it
-// was. A changed field is written as its Put* does.
-void UpdateByte(ByteSpan record, std::size_t offset, std::uint8_t value);
-void UpdateBool(ByteSpan record, std::size_t offset, bool value);
-void UpdateChar(ByteSpan record, std::size_t offset, char value);
-void UpdateInt16(ByteSpan record, std::size_t offset, std::int16_t value);
-void UpdateInt32(ByteSpan record, std::size_t offset, std::int32_t value);
-
 // Throws std::out_of_range unless `size` bytes starting at `offset` lie inside a record of
 // `record_size` bytes. Shared by every field accessor of the folder.
 void CheckFieldBounds(std::size_t record_size, std::size_t offset, std::size_t size);

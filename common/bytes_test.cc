@@ -66,18 +66,5 @@ TEST(CountedStringTest, WriterKeepsFirstCharactersAndZeroFills) {
   EXPECT_EQ("Long", FitCountedString("Longer", 4));
 }
 
-TEST(UpdateFieldTest, UnchangedFieldsKeepTheirBytesChangedOnesAreWritten) {
-  std::vector<std::uint8_t> record{0x7F, 2, 'O', 'K', 'x', 'y', 0x34, 0x12};
-  const auto original = record;
-  UpdateBool(record, 0, true);
-  UpdateCountedString(record, 1, 4, "OK");
-  UpdateInt16(record, 6, 0x1234);
-  EXPECT_EQ(original, record);
-  UpdateBool(record, 0, false);
-  UpdateCountedString(record, 1, 4, "NO!");
-  UpdateInt16(record, 6, -1);
-  EXPECT_EQ((std::vector<std::uint8_t>{0, 3, 'N', 'O', '!', 0, 0xFF, 0xFF}), record);
-}
-
 }  // namespace
 }  // namespace paxly

@@ -36,13 +36,6 @@ void PutCountedString(ByteSpan record, std::size_t offset, std::size_t capacity,
   }
 }
 
-void UpdateCountedString(ByteSpan record, std::size_t offset, std::size_t capacity,
-                         std::string_view text) {
-  if (Significant(record, offset, capacity) != text.substr(0, capacity)) {
-    PutCountedString(record, offset, capacity, text);
-  }
-}
-
 bool CountedStringsEqual(ConstByteSpan a, std::size_t a_offset, ConstByteSpan b,
                          std::size_t b_offset, std::size_t capacity) {
   return Significant(a, a_offset, capacity) == Significant(b, b_offset, capacity);

@@ -29,11 +29,6 @@ std::string GetCountedString(ConstByteSpan record, std::size_t offset, std::size
 void PutCountedString(ByteSpan record, std::size_t offset, std::size_t capacity,
                       std::string_view text);
 
-// Writes `text` only when the field's significant characters differ from what it would store
-// (see UpdateByte in bytes.h): an unchanged field keeps its leftover bytes.
-void UpdateCountedString(ByteSpan record, std::size_t offset, std::size_t capacity,
-                         std::string_view text);
-
 // Compares the significant characters of two CountedString[capacity] fields, case-sensitively;
 // leftover bytes behind either length take no part.
 bool CountedStringsEqual(ConstByteSpan a, std::size_t a_offset, ConstByteSpan b,

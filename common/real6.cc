@@ -67,8 +67,4 @@ void PutReal6(ByteSpan record, std::size_t offset, double value) {
   for (std::size_t i = 0; i < kReal6Size; ++i) record[offset + i] = bytes[i];
 }
 
-void UpdateReal6(ByteSpan record, std::size_t offset, double value) {
-  if (GetReal6(record, offset) != value) PutReal6(record, offset, value);
-}
-
 }  // namespace paxly

@@ -45,7 +45,4 @@ Real6Bytes EncodeReal6(double value);  // throws Real6RangeError
 double GetReal6(ConstByteSpan record, std::size_t offset);
 void PutReal6(ByteSpan record, std::size_t offset, double value);  // throws Real6RangeError
 
-// Writes only when the stored value differs (see UpdateByte in bytes.h).
-void UpdateReal6(ByteSpan record, std::size_t offset, double value);
-
 }  // namespace paxly

@@ -84,12 +84,6 @@ TEST(Real6Test, FieldAccessAtAnOffset) {
   EXPECT_EQ((std::vector<std::uint8_t>{0xEE, 0x87, 0, 0, 0, 0, 0x48, 0xEE}), record);
   EXPECT_EQ(100.0, GetReal6(record, 1));
   EXPECT_THROW(GetReal6(record, 3), std::out_of_range);
-  // A zero with stray bytes stays as it was unless the value changes.
-  std::vector<std::uint8_t> stray{0, 1, 2, 3, 4, 5};
-  UpdateReal6(stray, 0, 0.0);
-  EXPECT_EQ((std::vector<std::uint8_t>{0, 1, 2, 3, 4, 5}), stray);
-  UpdateReal6(stray, 0, 1.0);
-  EXPECT_EQ((std::vector<std::uint8_t>{0x81, 0, 0, 0, 0, 0}), stray);
 }
 
 }  // namespace
