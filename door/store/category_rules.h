@@ -1,19 +1,12 @@
 #pragma once
-// Which categories and which prepaid-code entries a caller is offered. Pure rules.
+// Which categories a caller is offered. Pure rules.
 
-#include <array>
 #include <cstdint>
 #include <string>
 
-namespace paxly {
+#include "common/category_table.h"
 
-// One category as the rule sees it (the view of STORES.DAT for category n).
-struct CategoryAccess {
-  bool open = false;
-  std::array<std::string, 10> security_levels;  // "NONE" plus blanks marks an unused entry
-  bool exclude_levels = false;                  // false: include list; true: exclude list
-  std::uint8_t minimum_age = 0;
-};
+namespace paxly {
 
 struct Visitor {
   std::string profile;     // the caller's current security profile
@@ -21,9 +14,8 @@ struct Visitor {
   bool local = false;      // a local visit ignores the categories' minimum age
 };
 
-// At least one entry, trailing blanks removed, is not "NONE" (an empty entry counts).
-bool SecurityListActive(const std::array<std::string, 10>& levels);
-
-bool CategoryVisible(const CategoryAccess& category, const Visitor& visitor);
+// Open, past the security list (SecurityListAdmits), and old enough unless the visit is
+// local.
+bool CategoryVisible(const CategoryRecord& category, const Visitor& visitor);
 
 }  // namespace paxly

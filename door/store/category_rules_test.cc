@@ -9,22 +9,22 @@
 namespace paxly {
 namespace {
 
-CategoryAccess Category(std::vector<std::string> levels, bool exclude = false, int age = 0) {
-  CategoryAccess c;
-  c.open = true;
-  c.security_levels.fill("NONE      ");
-  for (std::size_t i = 0; i < levels.size(); ++i) c.security_levels[i] = levels[i];
-  c.exclude_levels = exclude;
-  c.minimum_age = static_cast<std::uint8_t>(age);
+CategoryRecord Category(std::vector<std::string> levels, bool exclude = false, int age = 0) {
+  CategoryRecord c;
+  c.CategoryOpen = true;
+  c.SecurityLevels.fill("NONE      ");
+  for (std::size_t i = 0; i < levels.size(); ++i) c.SecurityLevels[i] = levels[i];
+  c.ExcludeLevels = exclude;
+  c.MinimumAge = static_cast<std::uint8_t>(age);
   return c;
 }
 
 TEST(CategoryVisible, OpenListsCaseTrailingBlanksAndAge) {
-  CategoryAccess closed = Category({});
-  closed.open = false;
+  CategoryRecord closed = Category({});
+  closed.CategoryOpen = false;
   struct Case {
     const char* name;
-    CategoryAccess category;
+    CategoryRecord category;
     Visitor visitor;
     bool visible;
   };
