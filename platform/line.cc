@@ -1,0 +1,37 @@
+#include "platform/line.h"
+
+#include "platform/clock.h"
+
+namespace paxly {
+namespace {
+
+constexpr std::chrono::milliseconds kModemPause{500};
+constexpr std::chrono::milliseconds kModemCharacterGap{50};
+
+}  // namespace
+
+void SendModemString(Line& line, Clock& clock, std::string_view text) {
+  for (std::size_t i = 0; i < text.size(); ++i) {
+    char c = text[i];
+    if (c == '~') {
+      clock.Sleep(kModemPause);
+    } else if (c == '^') {
+      if (i + 1 < text.size()) {
+        ++i;
+        line.Send(std::string(1, static_cast<char>(static_cast<unsigned char>(text[i]) - 64)));
+      }
+    } else {
+      line.Send(std::string(1, c));
+    }
+    clock.Sleep(kModemCharacterGap);
+  }
+}
+
+std::optional<std::string> ChooseLineSpec(const Environment& env, int com_port) {
+  if (auto spec = Lookup(env, "PAXLY_LINE")) return spec;
+  if (com_port <= 0) return std::nullopt;
+  if (auto device = Lookup(env, "PAXLY_COM" + std::to_string(com_port))) return device;
+  return "/dev/ttyS" + std::to_string(com_port - 1);
+}
+
+}  // namespace paxly

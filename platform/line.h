@@ -1,0 +1,104 @@
+#pragma once
+// The caller's line: the operations of a serial port driver over whatever stream the caller
+// is really on (a serial device, a pseudo-terminal, a socket, standard input and output).
+//
+// Behaviour common to every kind:
+// - Received bytes go through a ring of kReceiveRingSize bytes, which holds at most
+//   kReceiveRingSize - 1 unread bytes; bytes that arrive while it is full are discarded until
+//   the door has read enough to make room.
+// - XON/XOFF in software: XOFF (19) from the caller pauses output, XON (17) or any other byte
+//   resumes it. Neither XOFF nor XON is ever stored in the ring.
+// - A send that cannot proceed (paused by XOFF, or the stream will not take bytes) is held at
+//   most the send-hold allowance (about two minutes); the bytes still unsent are then dropped
+//   and the send returns, so a stuck caller cannot hold the door for ever.
+// - Carrier lost (EOF, a reset, a hang-up, SIGHUP) is sticky: once gone it stays gone.
+
+#include <chrono>
+#include <cstddef>
+#include <cstdint>
+#include <memory>
+#include <optional>
+#include <stdexcept>
+#include <string>
+#include <string_view>
+
+#include "platform/environment.h"
+#include "platform/signals.h"
+
+namespace paxly {
+
+class Clock;
+
+// The driver's ring: 1024 bytes with one slot kept free to tell full from empty.
+inline constexpr std::size_t kReceiveRingSize = 1024;
+inline constexpr std::uint8_t kXon = 17;
+inline constexpr std::uint8_t kXoff = 19;
+// 2160 ticks of 18.2 per second: how long one send may be held before its bytes are dropped.
+inline constexpr std::chrono::milliseconds kDefaultSendHold{118681};
+
+class Line {
+ public:
+  virtual ~Line() = default;
+
+  // Hands the whole buffer to the stream in as few write() calls as it takes. Returns when
+  // every byte is written or dropped (see the hold rule above).
+  virtual void Send(std::string_view bytes) = 0;
+  // Moves whatever has arrived into the ring without waiting.
+  virtual void Pump() = 0;
+  // Number of unread bytes in the ring (pumps first).
+  virtual std::size_t BufferedCount() = 0;
+  bool ByteWaiting() { return BufferedCount() > 0; }
+  // The oldest unread byte, or 255 when the ring is empty (pumps first).
+  virtual std::uint8_t ReadByte() = 0;
+  // Waits until a byte is buffered, the carrier goes or `timeout` passes. Returns the byte
+  // (taken from the ring) or -1. The caller tells a timeout from a lost carrier by asking
+  // CarrierPresent().
+  virtual int WaitForByte(std::chrono::milliseconds timeout) = 0;
+  virtual bool CarrierPresent() = 0;
+  // Lowering DTR hangs up (on a stream: shuts down or closes the door's side; the carrier is
+  // then gone); raising it again is harmless where the stream cannot be reopened.
+  virtual void SetDtr(bool on) = 0;
+  // Speed in bits per second (0 = leave it), data bits 5-8, parity 0 none/1 even/2 odd, stop
+  // bits 1-2. Only a serial device has a speed; other kinds ignore it.
+  virtual void SetLine(long speed, int data_bits, int parity, int stop_bits) = 0;
+  // The descriptor to poll for input and to hand to a child process as its standard input
+  // and output (a protocol driver). -1 when there is none (carrier gone).
+  virtual int Descriptor() const = 0;
+  // True when a telnet filter is in the path (a child on the raw socket must know).
+  virtual bool Telnet() const { return false; }
+};
+
+// "~" pauses half a second, "^X" sends the control character X - 64 ("^M" is CR; a "^" at the
+// end sends nothing), any other character is sent as it stands; 50 ms after every character.
+void SendModemString(Line& line, Clock& clock, std::string_view text);
+
+class LineError : public std::runtime_error {
+ public:
+  using std::runtime_error::runtime_error;
+};
+
+struct LineOptions {
+  // Read for SIGHUP (a lost carrier); may be null.
+  const SignalFlags* signals = nullptr;
+  std::chrono::milliseconds send_hold = kDefaultSendHold;
+};
+
+// Which line a visit uses: PAXLY_LINE when set; otherwise ComPort n (1..) is the device in
+// PAXLY_COM<n>, else /dev/ttyS<n-1>; ComPort 0 (or below) is a local visit: nullopt.
+std::optional<std::string> ChooseLineSpec(const Environment& env, int com_port);
+
+// Opens a line from its spec:
+//   stdio              standard input and output (raw mode while open when it is a terminal)
+//   fd:N               inherited descriptor N (socket, pty, tty)
+//   tcp:HOST:PORT      a TCP connection opened back to the BBS
+//   unix:PATH          a Unix-domain stream connection
+//   /a/device/path     a serial device through termios: raw 8N1, CRTSCTS, carrier from DCD
+// any of them followed by ",telnet" for the telnet filter. Throws LineError with a readable
+// message when the spec is malformed or the stream cannot be opened. The destructor restores
+// a terminal's mode and leaves the stream open and DTR raised (the BBS owns the line).
+std::unique_ptr<Line> OpenLine(const std::string& spec, const LineOptions& options = {});
+
+// True when `fd` is open and is a socket or a terminal (a DOOR32.SYS handle worth using).
+bool IsSocketOrTerminal(int fd);
+
+}  // namespace paxly

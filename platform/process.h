@@ -1,0 +1,33 @@
+#pragma once
+// Outside programs: a protocol driver run on the caller's line, and the sysop's shell.
+// Programs are started with an argument vector and no shell in between, so nothing in an
+// argument can change what runs.
+
+#include <string>
+#include <vector>
+
+#include "platform/environment.h"
+
+namespace paxly {
+
+struct ProcessStatus {
+  bool started = false;   // false: fork or exec failed (error holds why)
+  int exit_code = -1;     // the exit status when it exited normally
+  int signal = 0;         // the signal that ended it, 0 if none
+  std::string error;
+  bool Succeeded() const { return started && signal == 0 && exit_code == 0; }
+};
+
+// Runs argv[0] (searched in PATH when it holds no '/') with `argv`, with descriptor `io_fd`
+// as its standard input and output (-1: inherit ours) and our standard error, and waits for
+// it. The child gets `env` as its environment and default signal dispositions.
+ProcessStatus RunProgram(const std::vector<std::string>& argv, int io_fd, const Environment& env);
+
+// The command shell for the sysop's drop to a shell: COMSPEC when set and not empty, else
+// SHELL, else /bin/sh.
+std::string ShellPath(const Environment& env);
+
+// Runs ShellPath(env) on the sysop's terminal (our own standard input and output) and waits.
+ProcessStatus RunShell(const Environment& env);
+
+}  // namespace paxly

@@ -1,0 +1,67 @@
+#include <poll.h>
+#include <time.h>
+
+#include <cerrno>
+
+#include "platform/clock.h"
+#include "platform/console.h"
+#include "platform/line.h"
+
+namespace paxly {
+
+LocalDateTime SystemClock::Now() {
+  timespec ts{};
+  clock_gettime(CLOCK_REALTIME, &ts);
+  time_t seconds = ts.tv_sec;
+  tm local{};
+  localtime_r(&seconds, &local);
+  LocalDateTime t;
+  t.year = local.tm_year + 1900;
+  t.month = local.tm_mon + 1;
+  t.day = local.tm_mday;
+  t.weekday = local.tm_wday;
+  t.hour = local.tm_hour;
+  t.minute = local.tm_min;
+  t.second = local.tm_sec;
+  t.hundredths = static_cast<int>(ts.tv_nsec / 10000000);
+  return t;
+}
+
+MonoTime SystemClock::Monotonic() {
+  timespec ts{};
+  clock_gettime(CLOCK_MONOTONIC, &ts);
+  return MonoTime{static_cast<long long>(ts.tv_sec) * 1000 + ts.tv_nsec / 1000000};
+}
+
+void SystemClock::Sleep(std::chrono::milliseconds duration) {
+  if (duration.count() <= 0) return;
+  timespec request{static_cast<time_t>(duration.count() / 1000),
+                   static_cast<long>(duration.count() % 1000) * 1000000};
+  timespec remaining{};
+  // A signal cuts the sleep short; carry on with what is left so a pause keeps its length.
+  while (nanosleep(&request, &remaining) != 0 && errno == EINTR) request = remaining;
+}
+
+WaitResult SystemClock::WaitForInput(Line* line, Console& console, MonoTime deadline) {
+  for (;;) {
+    if (console.KeyWaiting()) return WaitResult::kConsoleKey;
+    if (line != nullptr) {
+      if (line->ByteWaiting()) return WaitResult::kLineInput;
+      if (!line->CarrierPresent()) return WaitResult::kInterrupted;
+    }
+    MonoTime now = Monotonic();
+    if (now >= deadline) return WaitResult::kTimeout;
+    long long timeout = (deadline - now).count();
+    if (int pending = console.PendingKeyTimeoutMs(); pending > 0 && pending < timeout) {
+      timeout = pending;
+    }
+    pollfd fds[2];
+    nfds_t count = 0;
+    if (line != nullptr && line->Descriptor() >= 0) fds[count++] = {line->Descriptor(), POLLIN, 0};
+    if (console.Descriptor() >= 0) fds[count++] = {console.Descriptor(), POLLIN, 0};
+    int rc = ::poll(fds, count, static_cast<int>(timeout));
+    if (rc < 0 && errno == EINTR) return WaitResult::kInterrupted;
+  }
+}
+
+}  // namespace paxly
