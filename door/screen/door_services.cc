@@ -1,0 +1,112 @@
+#include "door/screen/door_services.h"
+
+#include <algorithm>
+
+#include "common/dos_path.h"
+#include "common/file_io_error.h"
+#include "door/link/caller_io.h"
+#include "door/link/door_exit.h"
+#include "door/screen/calendar.h"
+#include "door/screen/log_entries.h"
+#include "door/screen/screen.h"
+#include "platform/clock.h"
+#include "platform/console.h"
+
+namespace paxly {
+
+std::chrono::steady_clock::time_point DoorWaitClock::Now() {
+  return std::chrono::steady_clock::time_point(
+      std::chrono::duration_cast<std::chrono::steady_clock::duration>(clock_.Monotonic()));
+}
+
+void DoorWaitClock::SleepFor(std::chrono::milliseconds duration) { clock_.Sleep(duration); }
+
+DoorServices::DoorServices(Screen& screen, const Calendar& calendar, std::string node_id)
+    : screen_(screen),
+      io_(screen.Io()),
+      calendar_(calendar),
+      node_id_(std::move(node_id)),
+      wait_clock_(calendar.TimeSource()) {}
+
+std::string DoorServices::LogName() const { return GuestLogName(node_id_); }
+
+std::filesystem::path DoorServices::Resolve(std::string_view path) const {
+  return MapDosPath(path, io_.Environment(), io_.DoorDirectory());
+}
+
+SharedFile DoorServices::OpenShared(std::string_view path, NewFileMode new_file_mode) {
+  const std::filesystem::path target = Resolve(path);
+  const OpenOptions options{Access::kAppend, Sharing::kDenyWrite, Creation::kCreateIfMissing,
+                            new_file_mode};
+  RetryResult result = OpenWithRetry(target, options, LockRetryPolicy{}, *this, wait_clock_);
+  switch (result.outcome) {
+    case RetryOutcome::kOpened:
+      return std::move(*result.last.file);
+    case RetryOutcome::kNotFound:
+      throw FileIoError(std::string(path), "cannot create the file: " + result.last.reason);
+    case RetryOutcome::kGaveUp:
+      break;
+  }
+  FatalBox(std::string(path));
+}
+
+void DoorServices::LogActivity(std::string_view text, bool indent) {
+  SharedFile log = OpenShared(LogName());
+  log.Append((indent ? EventEntry(text) : std::string(text)) + "\r\n");
+  log.Close();
+}
+
+void DoorServices::FatalFileError(const std::string& path) { FatalBox(path); }
+
+void DoorServices::FatalBox(const std::string& path) {
+  io_.SetColor(kLightGrey, kBlack);
+  io_.ClearScreen();
+  screen_.DrawBox(10, 70, 9, 13, kYellow, kBlack, kBoxSingle, "", false);
+  io_.MoveCursor(23, 10);
+  io_.SendText(" ERROR!! can not find the file!");
+  io_.MoveCursor(23, 12);
+  io_.SendText("    Please inform the SysOp!");
+  io_.SetColor(kWhite, kDarkGrey);
+  io_.MoveCursor(std::max(1, 40 - static_cast<int>(path.size() / 2)), 11);
+  io_.SendText(path);
+  io_.MoveCursor(1, 22);
+  io_.SetColor(kLightGrey, kBlack);
+  const std::string entry = "Critical Error during access/creation of file: " + path;
+  if (io_.LocalConsole().Headless()) io_.LocalConsole().LocalMessage(entry);
+  io_.Pause(5000);
+  if (!IsActivityLog(path)) LogActivity(entry, true);
+  throw DoorExit{0};
+}
+
+bool DoorServices::IsActivityLog(std::string_view path) const {
+  std::error_code ignored;
+  const std::filesystem::path a = Resolve(path);
+  const std::filesystem::path b = Resolve(LogName());
+  return a == b || std::filesystem::equivalent(a, b, ignored) ||
+         NamesEqualIgnoringCase(a.lexically_normal().string(), b.lexically_normal().string());
+}
+
+void DoorServices::OnLockRetry(int attempt) {
+  LocalScreen& local = io_.Screen();
+  if (covered_.empty()) {
+    for (int c = 0; c < kLockRetryWidth; ++c) {
+      covered_.push_back(local.At(kLockRetryColumn + c, kLockRetryRow));
+    }
+  }
+  const std::string text = "LOCK RETRY " + std::to_string(attempt);
+  io_.LocalTextAt(kLockRetryColumn, kLockRetryRow, text, kLockRetryAttribute);
+  if (io_.LocalConsole().Headless()) io_.LocalConsole().LocalMessage(text);
+  io_.Flush();
+}
+
+void DoorServices::OnLockRetryEnd(int) {
+  // The counter is the sysop's alone: give the door window its cells back.
+  LocalScreen& local = io_.Screen();
+  for (std::size_t c = 0; c < covered_.size(); ++c) {
+    local.SetCell(kLockRetryColumn + static_cast<int>(c), kLockRetryRow, covered_[c]);
+  }
+  covered_.clear();
+  io_.Flush();
+}
+
+}  // namespace paxly

@@ -1,0 +1,20 @@
+#pragma once
+// The door's side of the Wildcat! node interface: the notice for a node without WCNODEID,
+// and reading the node's door.sys into the caller's terminal flags.
+
+#include "door/screen/wildcat_node.h"
+
+namespace paxly {
+
+class DoorIo;
+class Screen;
+
+// Shown when WCNODEID is not set; ends the visit (throws DoorExit).
+[[noreturn]] void NodeIdNotice(Screen& screen);
+
+// ReadNodeDoorSys, then "GR" turns ANSI on, "RIP" turns RIP and ANSI on and sends the RIP
+// scene; any other mode leaves the flags as the drop file set them.
+NodeDoorSys ReadNodeDoorSys(DoorIo& io, const NodeLocation& node, NodeAccount& account,
+                            FileProblemReporter& reporter);
+
+}  // namespace paxly
