@@ -64,6 +64,8 @@ class Line {
   // The descriptor to poll for input and to hand to a child process as its standard input
   // and output (a protocol driver). -1 when there is none (carrier gone).
   virtual int Descriptor() const = 0;
+  // Where output goes, when that differs from Descriptor() (stdio: standard output).
+  virtual int OutputDescriptor() const { return Descriptor(); }
   // True when a telnet filter is in the path (a child on the raw socket must know).
   virtual bool Telnet() const { return false; }
 };

@@ -1,11 +1,380 @@
+#include <fcntl.h>
+#include <netdb.h>
+#include <poll.h>
+#include <sys/ioctl.h>
+#include <sys/socket.h>
+#include <sys/stat.h>
+#include <sys/un.h>
+#include <termios.h>
+#include <time.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <charconv>
+#include <cstring>
+
 #include "platform/line.h"
+#include "platform/receive_ring.h"
+#include "platform/telnet_filter.h"
 
 namespace paxly {
+namespace {
 
-std::unique_ptr<Line> OpenLine(const std::string& spec, const LineOptions&) {
-  throw LineError("line kind not available yet: " + spec);
+// One read takes at most this much; one Pump at most kMaxPumpReads reads, so a caller who
+// floods the line cannot keep the door inside Pump.
+constexpr std::size_t kReadChunk = 4096;
+constexpr int kMaxPumpReads = 16;
+
+enum class Kind { kStdio, kDescriptor, kSerial };
+
+long long MonotonicMs() {
+  timespec ts{};
+  clock_gettime(CLOCK_MONOTONIC, &ts);
+  return static_cast<long long>(ts.tv_sec) * 1000 + ts.tv_nsec / 1000000;
 }
 
-bool IsSocketOrTerminal(int) { return false; }
+bool IsSocket(int fd) {
+  struct stat st {};
+  return fstat(fd, &st) == 0 && S_ISSOCK(st.st_mode);
+}
+
+// Replaces `fd` with /dev/null, so the descriptor number stays taken (nothing else can land
+// on it) while the door's side of the stream is closed.
+void DetachDescriptor(int fd) {
+  int null_fd = ::open("/dev/null", O_RDWR | O_CLOEXEC);
+  if (null_fd < 0) return;
+  ::dup2(null_fd, fd);
+  ::close(null_fd);
+}
+
+speed_t SpeedConstant(long speed) {
+  switch (speed) {
+    case 300: return B300;
+    case 1200: return B1200;
+    case 2400: return B2400;
+    case 4800: return B4800;
+    case 9600: return B9600;
+    case 19200: return B19200;
+    case 38400: return B38400;
+    case 57600: return B57600;
+    case 115200: return B115200;
+    case 230400: return B230400;
+    default: return B0;
+  }
+}
+
+class StreamLine : public Line {
+ public:
+  StreamLine(Kind kind, int read_fd, int write_fd, bool owns, bool telnet,
+             const LineOptions& options)
+      : kind_(kind), read_fd_(read_fd), write_fd_(write_fd), owns_(owns), telnet_(telnet),
+        options_(options), socket_(IsSocket(write_fd)) {
+    if (kind_ == Kind::kStdio && isatty(read_fd_) && tcgetattr(read_fd_, &saved_) == 0) {
+      termios raw = saved_;
+      cfmakeraw(&raw);
+      raw.c_cc[VMIN] = 1;
+      raw.c_cc[VTIME] = 0;
+      if (tcsetattr(read_fd_, TCSAFLUSH, &raw) == 0) restore_ = true;
+    }
+  }
+
+  ~StreamLine() override {
+    RestoreTerminal();
+    if (owns_) ::close(read_fd_);
+  }
+
+  void Send(std::string_view bytes) override {
+    if (telnet_) {
+      WriteAll(TelnetFilter::Encode(bytes));
+    } else {
+      WriteAll(bytes);
+    }
+  }
+
+  void Pump() override {
+    CheckSignals();
+    if (lost_) return;
+    char buf[kReadChunk];
+    for (int i = 0; i < kMaxPumpReads; ++i) {
+      pollfd p{read_fd_, POLLIN, 0};
+      int rc = ::poll(&p, 1, 0);
+      if (rc < 0 && errno == EINTR) continue;
+      if (rc <= 0) return;
+      if ((p.revents & POLLIN) == 0) {
+        if (p.revents & (POLLHUP | POLLERR | POLLNVAL)) lost_ = true;
+        return;
+      }
+      ssize_t n = ::read(read_fd_, buf, sizeof buf);
+      if (n < 0 && (errno == EINTR || errno == EAGAIN)) continue;
+      if (n <= 0) {
+        lost_ = true;  // EOF, EIO (a hung-up terminal), ECONNRESET
+        return;
+      }
+      Accept(std::string_view(buf, static_cast<std::size_t>(n)));
+      if (static_cast<std::size_t>(n) < sizeof buf) return;
+    }
+  }
+
+  std::size_t BufferedCount() override {
+    Pump();
+    return ring_.Count();
+  }
+
+  std::uint8_t ReadByte() override {
+    Pump();
+    return ring_.Pop();
+  }
+
+  int WaitForByte(std::chrono::milliseconds timeout) override {
+    const long long deadline = MonotonicMs() + timeout.count();
+    for (;;) {
+      Pump();
+      if (ring_.Count() > 0) return ring_.Pop();
+      if (lost_) return -1;
+      long long left = deadline - MonotonicMs();
+      if (left <= 0) return -1;
+      pollfd p{read_fd_, POLLIN, 0};
+      ::poll(&p, 1, static_cast<int>(left));
+    }
+  }
+
+  bool CarrierPresent() override {
+    Pump();
+    if (lost_) return false;
+    if (kind_ == Kind::kSerial) {
+      int status = 0;
+      // A device without modem lines (a pseudo-terminal standing in for a port) has no
+      // carrier signal; there the stream's own hang-up is the carrier.
+      if (ioctl(read_fd_, TIOCMGET, &status) == 0) return (status & TIOCM_CAR) != 0;
+    }
+    return true;
+  }
+
+  void SetDtr(bool on) override {
+    if (kind_ == Kind::kSerial) {
+      int bits = TIOCM_DTR;
+      if (ioctl(read_fd_, on ? TIOCMBIS : TIOCMBIC, &bits) == 0) return;
+    }
+    if (on || lost_) return;  // a closed stream cannot be raised again
+    RestoreTerminal();
+    if (socket_) {
+      ::shutdown(write_fd_, SHUT_RDWR);
+    } else {
+      DetachDescriptor(read_fd_);
+      if (write_fd_ != read_fd_) DetachDescriptor(write_fd_);
+    }
+    lost_ = true;
+  }
+
+  void SetLine(long speed, int data_bits, int parity, int stop_bits) override {
+    if (kind_ != Kind::kSerial) return;
+    termios t{};
+    if (tcgetattr(read_fd_, &t) != 0) return;
+    if (speed_t s = SpeedConstant(speed); s != B0) {
+      cfsetispeed(&t, s);
+      cfsetospeed(&t, s);
+    }
+    static constexpr tcflag_t kSizes[] = {CS5, CS6, CS7, CS8};
+    t.c_cflag &= ~static_cast<tcflag_t>(CSIZE | PARENB | PARODD | CSTOPB);
+    t.c_cflag |= kSizes[(data_bits >= 5 && data_bits <= 8 ? data_bits : 8) - 5];
+    if (parity == 1) t.c_cflag |= PARENB;
+    if (parity == 2) t.c_cflag |= PARENB | PARODD;
+    if (stop_bits == 2) t.c_cflag |= CSTOPB;
+    tcsetattr(read_fd_, TCSANOW, &t);
+  }
+
+  int Descriptor() const override { return lost_ ? -1 : read_fd_; }
+  int OutputDescriptor() const override { return lost_ ? -1 : write_fd_; }
+  bool Telnet() const override { return telnet_; }
+
+ private:
+  void CheckSignals() {
+    if (options_.signals != nullptr && options_.signals->hangup) lost_ = true;
+  }
+
+  void Accept(std::string_view wire) {
+    if (!telnet_) {
+      ring_.Accept(wire);
+      return;
+    }
+    std::string data, reply;
+    telnet_filter_.Decode(wire, data, reply);
+    ring_.Accept(data);
+    if (!reply.empty()) WriteAll(reply);
+  }
+
+  // Writes everything unless the hold allowance runs out first (XOFF from the caller, or a
+  // stream that will not take bytes); what is left is then dropped.
+  void WriteAll(std::string_view bytes) {
+    const long long deadline = MonotonicMs() + options_.send_hold.count();
+    std::size_t done = 0;
+    while (done < bytes.size()) {
+      Pump();
+      if (lost_) return;
+      long long left = deadline - MonotonicMs();
+      if (left <= 0) return;
+      if (ring_.Paused()) {
+        pollfd p{read_fd_, POLLIN, 0};
+        ::poll(&p, 1, static_cast<int>(left));
+        continue;
+      }
+      pollfd p{write_fd_, POLLOUT, 0};
+      int rc = ::poll(&p, 1, static_cast<int>(left));
+      if (rc <= 0) continue;
+      if (p.revents & (POLLERR | POLLNVAL)) {
+        lost_ = true;
+        return;
+      }
+      ssize_t n = socket_ ? ::send(write_fd_, bytes.data() + done, bytes.size() - done,
+                                   MSG_DONTWAIT | MSG_NOSIGNAL)
+                          : ::write(write_fd_, bytes.data() + done, bytes.size() - done);
+      if (n < 0) {
+        if (errno == EINTR || errno == EAGAIN) continue;
+        lost_ = true;  // EPIPE, ECONNRESET, EIO
+        return;
+      }
+      done += static_cast<std::size_t>(n);
+    }
+  }
+
+  void RestoreTerminal() {
+    if (!restore_) return;
+    tcsetattr(read_fd_, TCSAFLUSH, &saved_);
+    restore_ = false;
+  }
+
+  Kind kind_;
+  int read_fd_;
+  int write_fd_;
+  bool owns_;
+  bool telnet_;
+  LineOptions options_;
+  bool socket_;
+  bool lost_ = false;
+  ReceiveRing ring_;
+  TelnetFilter telnet_filter_;
+  termios saved_{};
+  bool restore_ = false;
+};
+
+std::string Errno() { return std::strerror(errno); }
+
+int ParseDescriptor(std::string_view text) {
+  int fd = -1;
+  auto [end, ec] = std::from_chars(text.data(), text.data() + text.size(), fd);
+  if (ec != std::errc() || end != text.data() + text.size() || fd < 0) {
+    throw LineError("not a descriptor number: " + std::string(text));
+  }
+  if (fcntl(fd, F_GETFD) < 0) throw LineError("descriptor " + std::to_string(fd) + " is not open");
+  return fd;
+}
+
+int ConnectTcp(std::string_view where) {
+  auto colon = where.rfind(':');
+  if (colon == std::string_view::npos || colon == 0 || colon + 1 == where.size()) {
+    throw LineError("expected tcp:HOST:PORT, got tcp:" + std::string(where));
+  }
+  std::string host(where.substr(0, colon));
+  std::string port(where.substr(colon + 1));
+  if (host.size() > 2 && host.front() == '[' && host.back() == ']') {
+    host = host.substr(1, host.size() - 2);
+  }
+  addrinfo hints{};
+  hints.ai_family = AF_UNSPEC;
+  hints.ai_socktype = SOCK_STREAM;
+  addrinfo* found = nullptr;
+  if (int rc = getaddrinfo(host.c_str(), port.c_str(), &hints, &found); rc != 0) {
+    throw LineError("cannot resolve " + host + ":" + port + ": " + gai_strerror(rc));
+  }
+  int fd = -1;
+  std::string why = "no address";
+  for (addrinfo* a = found; a != nullptr; a = a->ai_next) {
+    fd = ::socket(a->ai_family, a->ai_socktype | SOCK_CLOEXEC, a->ai_protocol);
+    if (fd < 0) continue;
+    if (::connect(fd, a->ai_addr, a->ai_addrlen) == 0) break;
+    why = Errno();
+    ::close(fd);
+    fd = -1;
+  }
+  freeaddrinfo(found);
+  if (fd < 0) throw LineError("cannot connect to " + host + ":" + port + ": " + why);
+  return fd;
+}
+
+int ConnectUnix(const std::string& path) {
+  sockaddr_un addr{};
+  addr.sun_family = AF_UNIX;
+  if (path.empty() || path.size() >= sizeof addr.sun_path) {
+    throw LineError("unusable socket path: " + path);
+  }
+  std::memcpy(addr.sun_path, path.c_str(), path.size() + 1);
+  int fd = ::socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0);
+  if (fd < 0) throw LineError("cannot create a socket: " + Errno());
+  if (::connect(fd, reinterpret_cast<sockaddr*>(&addr), sizeof addr) != 0) {
+    std::string why = Errno();
+    ::close(fd);
+    throw LineError("cannot connect to " + path + ": " + why);
+  }
+  return fd;
+}
+
+int OpenSerial(const std::string& path) {
+  // Non-blocking only for the open itself, so a modem without carrier cannot hold it.
+  int fd = ::open(path.c_str(), O_RDWR | O_NOCTTY | O_NONBLOCK | O_CLOEXEC);
+  if (fd < 0) throw LineError("cannot open " + path + ": " + Errno());
+  fcntl(fd, F_SETFL, fcntl(fd, F_GETFL) & ~O_NONBLOCK);
+  termios t{};
+  if (tcgetattr(fd, &t) != 0) {
+    ::close(fd);
+    throw LineError(path + " is not a serial device");
+  }
+  cfmakeraw(&t);
+  t.c_cflag |= CS8 | CREAD | CLOCAL | CRTSCTS;
+  // HUPCL off: closing the port must leave DTR raised, the BBS keeps the caller.
+  t.c_cflag &= ~static_cast<tcflag_t>(PARENB | CSTOPB | HUPCL);
+  t.c_cc[VMIN] = 1;
+  t.c_cc[VTIME] = 0;
+  tcsetattr(fd, TCSANOW, &t);
+  return fd;
+}
+
+}  // namespace
+
+std::unique_ptr<Line> OpenLine(const std::string& spec, const LineOptions& options) {
+  std::string_view kind = spec;
+  bool telnet = false;
+  constexpr std::string_view kTelnetSuffix = ",telnet";
+  if (kind.size() > kTelnetSuffix.size() && kind.ends_with(kTelnetSuffix)) {
+    telnet = true;
+    kind.remove_suffix(kTelnetSuffix.size());
+  }
+  if (kind == "stdio") {
+    return std::make_unique<StreamLine>(Kind::kStdio, STDIN_FILENO, STDOUT_FILENO, false, telnet,
+                                        options);
+  }
+  if (kind.starts_with("fd:")) {
+    int fd = ParseDescriptor(kind.substr(3));
+    return std::make_unique<StreamLine>(Kind::kDescriptor, fd, fd, false, telnet, options);
+  }
+  if (kind.starts_with("tcp:")) {
+    int fd = ConnectTcp(kind.substr(4));
+    return std::make_unique<StreamLine>(Kind::kDescriptor, fd, fd, true, telnet, options);
+  }
+  if (kind.starts_with("unix:")) {
+    int fd = ConnectUnix(std::string(kind.substr(5)));
+    return std::make_unique<StreamLine>(Kind::kDescriptor, fd, fd, true, telnet, options);
+  }
+  if (kind.starts_with("/")) {
+    int fd = OpenSerial(std::string(kind));
+    return std::make_unique<StreamLine>(Kind::kSerial, fd, fd, true, telnet, options);
+  }
+  throw LineError("unknown line kind: " + spec);
+}
+
+bool IsSocketOrTerminal(int fd) {
+  struct stat st {};
+  if (fd < 0 || fstat(fd, &st) != 0) return false;
+  return S_ISSOCK(st.st_mode) || isatty(fd);
+}
 
 }  // namespace paxly

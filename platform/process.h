@@ -22,6 +22,10 @@ struct ProcessStatus {
 // as its standard input and output (-1: inherit ours) and our standard error, and waits for
 // it. The child gets `env` as its environment and default signal dispositions.
 ProcessStatus RunProgram(const std::vector<std::string>& argv, int io_fd, const Environment& env);
+// The same with separate descriptors for standard input and standard output (a line whose
+// input and output differ, such as stdio; see Line::Descriptor and Line::OutputDescriptor).
+ProcessStatus RunProgram(const std::vector<std::string>& argv, int in_fd, int out_fd,
+                         const Environment& env);
 
 // The command shell for the sysop's drop to a shell: COMSPEC when set and not empty, else
 // SHELL, else /bin/sh.

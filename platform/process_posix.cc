@@ -28,11 +28,10 @@ ExecPlan Plan(const std::vector<std::string>& args, const Environment& env) {
   return plan;
 }
 
-[[noreturn]] void ExecChild(const ExecPlan& plan, const std::string& program, int io_fd) {
-  if (io_fd >= 0) {
-    if (io_fd != STDIN_FILENO) dup2(io_fd, STDIN_FILENO);
-    if (io_fd != STDOUT_FILENO) dup2(io_fd, STDOUT_FILENO);
-  }
+[[noreturn]] void ExecChild(const ExecPlan& plan, const std::string& program, int in_fd,
+                           int out_fd) {
+  if (in_fd >= 0 && in_fd != STDIN_FILENO) dup2(in_fd, STDIN_FILENO);
+  if (out_fd >= 0 && out_fd != STDOUT_FILENO) dup2(out_fd, STDOUT_FILENO);
   struct sigaction dfl {};
   dfl.sa_handler = SIG_DFL;
   sigemptyset(&dfl.sa_mask);
@@ -50,6 +49,11 @@ ExecPlan Plan(const std::vector<std::string>& args, const Environment& env) {
 }  // namespace
 
 ProcessStatus RunProgram(const std::vector<std::string>& argv, int io_fd, const Environment& env) {
+  return RunProgram(argv, io_fd, io_fd, env);
+}
+
+ProcessStatus RunProgram(const std::vector<std::string>& argv, int in_fd, int out_fd,
+                         const Environment& env) {
   ProcessStatus status;
   if (argv.empty() || argv[0].empty()) {
     status.error = "no program to run";
@@ -61,7 +65,7 @@ ProcessStatus RunProgram(const std::vector<std::string>& argv, int io_fd, const 
     status.error = std::string("cannot start ") + argv[0] + ": " + std::strerror(errno);
     return status;
   }
-  if (pid == 0) ExecChild(plan, argv[0], io_fd);
+  if (pid == 0) ExecChild(plan, argv[0], in_fd, out_fd);
   int raw = 0;
   while (waitpid(pid, &raw, 0) < 0) {
     if (errno != EINTR) {

@@ -1,0 +1,51 @@
+#pragma once
+// The telnet layer for a door handed the BBS's raw telnet socket. Incoming: option
+// negotiation is answered (we offer binary, echo and suppress-go-ahead, accept binary and
+// suppress-go-ahead from the peer, refuse the rest), other commands and subnegotiations are
+// removed, IAC IAC becomes one 0xFF, and CR NUL or CR LF becomes one CR. Outgoing: 0xFF is
+// doubled. The decoder keeps its state between calls, so a command or a CR pair split across
+// two reads is handled as if it had come in one.
+
+#include <array>
+#include <cstdint>
+#include <string>
+#include <string_view>
+
+namespace paxly {
+
+namespace telnet {
+inline constexpr std::uint8_t kIac = 255;
+inline constexpr std::uint8_t kDont = 254;
+inline constexpr std::uint8_t kDo = 253;
+inline constexpr std::uint8_t kWont = 252;
+inline constexpr std::uint8_t kWill = 251;
+inline constexpr std::uint8_t kSb = 250;
+inline constexpr std::uint8_t kSe = 240;
+inline constexpr std::uint8_t kBinary = 0;
+inline constexpr std::uint8_t kEcho = 1;
+inline constexpr std::uint8_t kSuppressGoAhead = 3;
+}  // namespace telnet
+
+class TelnetFilter {
+ public:
+  // Appends the data bytes of `wire` to `data` and any negotiation answers to `reply`.
+  void Decode(std::string_view wire, std::string& data, std::string& reply);
+  // The bytes to put on the wire for `data`.
+  static std::string Encode(std::string_view data);
+
+ private:
+  enum class State { kData, kCarriageReturn, kCommand, kOption, kSubnegotiation, kSubIac };
+  void Negotiate(std::uint8_t verb, std::uint8_t option, std::string& reply);
+  void DataByte(std::uint8_t b, std::string& data);
+
+  State state_ = State::kData;
+  std::uint8_t verb_ = 0;
+  // What we have agreed to, per option, so that a repeated request gets no second answer and
+  // two ends cannot loop answering each other.
+  std::array<bool, 256> we_do_{};
+  std::array<bool, 256> they_do_{};
+  std::array<bool, 256> we_refused_{};
+  std::array<bool, 256> they_refused_{};
+};
+
+}  // namespace paxly
