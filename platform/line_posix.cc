@@ -111,7 +111,6 @@ class StreamLine : public Line {
         return;
       }
       Accept(std::string_view(buf, static_cast<std::size_t>(n)));
-      if (static_cast<std::size_t>(n) < sizeof buf) return;
     }
   }
 

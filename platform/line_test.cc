@@ -1,0 +1,327 @@
+#include "platform/line.h"
+
+#include <fcntl.h>
+#include <netinet/in.h>
+#include <poll.h>
+#include <pty.h>
+#include <sys/socket.h>
+#include <sys/un.h>
+#include <sys/wait.h>
+#include <termios.h>
+#include <unistd.h>
+
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <cstring>
+#include <filesystem>
+#include <string>
+#include <thread>
+
+#include "platform/clock.h"
+#include "platform/fake_line.h"
+
+namespace paxly {
+namespace {
+
+using namespace std::chrono_literals;
+
+// Reads what the peer received, waiting up to a generous deadline for `want` bytes.
+std::string ReadPeer(int fd, std::size_t want, int timeout_ms = 5000) {
+  std::string got;
+  auto until = std::chrono::steady_clock::now() + std::chrono::milliseconds(timeout_ms);
+  while (got.size() < want && std::chrono::steady_clock::now() < until) {
+    pollfd p{fd, POLLIN, 0};
+    if (::poll(&p, 1, 50) <= 0) continue;
+    char buf[4096];
+    ssize_t n = ::read(fd, buf, sizeof buf);
+    if (n <= 0) break;
+    got.append(buf, static_cast<std::size_t>(n));
+  }
+  return got;
+}
+
+void WritePeer(int fd, std::string_view bytes) {
+  ASSERT_EQ(::write(fd, bytes.data(), bytes.size()), static_cast<ssize_t>(bytes.size()));
+}
+
+class SocketLineTest : public ::testing::Test {
+ protected:
+  void SetUp() override { ASSERT_EQ(socketpair(AF_UNIX, SOCK_STREAM, 0, fds_), 0); }
+  void TearDown() override {
+    if (fds_[0] >= 0) close(fds_[0]);
+    if (fds_[1] >= 0) close(fds_[1]);
+  }
+  std::unique_ptr<Line> Open(const std::string& suffix = "", LineOptions options = {}) {
+    return OpenLine("fd:" + std::to_string(fds_[0]) + suffix, options);
+  }
+  int peer() const { return fds_[1]; }
+  int fds_[2] = {-1, -1};
+};
+
+TEST_F(SocketLineTest, BytesBothWaysExactlyAndEmptyReadGives255) {
+  auto line = Open();
+  line->Send(std::string("\x1b[0;1;33;44mHi\xfe\r\n", 16));
+  EXPECT_EQ(ReadPeer(peer(), 16), std::string("\x1b[0;1;33;44mHi\xfe\r\n", 16));
+  EXPECT_EQ(line->ReadByte(), 255);
+  WritePeer(peer(), std::string("a\0b", 3));
+  EXPECT_EQ(line->WaitForByte(5s), 'a');
+  EXPECT_EQ(line->WaitForByte(5s), 0);
+  EXPECT_EQ(line->BufferedCount(), 1u);
+  EXPECT_EQ(line->ReadByte(), 'b');
+}
+
+TEST_F(SocketLineTest, WaitForByteTimesOutWithMinusOne) {
+  auto line = Open();
+  auto start = std::chrono::steady_clock::now();
+  EXPECT_EQ(line->WaitForByte(200ms), -1);
+  EXPECT_GE(std::chrono::steady_clock::now() - start, 190ms);
+  EXPECT_TRUE(line->CarrierPresent());
+}
+
+TEST_F(SocketLineTest, AFloodKeepsTheFirst1023Bytes) {
+  auto line = Open();
+  std::string flood(3000, 'z');
+  flood.replace(0, 3, "abc");
+  WritePeer(peer(), flood);
+  // Let the bytes reach our side of the socket before pumping.
+  pollfd p{fds_[0], POLLIN, 0};
+  ASSERT_EQ(::poll(&p, 1, 5000), 1);
+  std::this_thread::sleep_for(50ms);
+  EXPECT_EQ(line->BufferedCount(), 1023u);
+  EXPECT_EQ(line->ReadByte(), 'a');
+  EXPECT_EQ(line->ReadByte(), 'b');
+}
+
+TEST_F(SocketLineTest, XoffHoldsOutputUntilAnyByteAndNeitherReachesTheReader) {
+  auto line = Open();
+  WritePeer(peer(), "\x13");
+  std::thread door([&] { line->Send("after"); });
+  // Nothing may arrive while paused.
+  EXPECT_EQ(ReadPeer(peer(), 1, 300), "");
+  WritePeer(peer(), "k");
+  EXPECT_EQ(ReadPeer(peer(), 5), "after");
+  door.join();
+  EXPECT_EQ(line->ReadByte(), 'k');
+  EXPECT_EQ(line->ReadByte(), 255);
+}
+
+TEST_F(SocketLineTest, ASendHeldPastTheAllowanceIsDroppedAndTheNextGoesOnceResumed) {
+  LineOptions options;
+  options.send_hold = 200ms;
+  auto line = Open("", options);
+  WritePeer(peer(), "\x13");
+  line->Send("lost");  // returns after the allowance
+  WritePeer(peer(), "\x11");
+  line->Send("kept");
+  EXPECT_EQ(ReadPeer(peer(), 4), "kept");
+}
+
+TEST_F(SocketLineTest, OneSendIsOneWriteEvenWhenLong) {
+  auto line = Open();
+  std::string text(6000, 'q');
+  line->Send(text);
+  EXPECT_EQ(ReadPeer(peer(), text.size()), text);
+}
+
+TEST_F(SocketLineTest, PeerClosingDropsTheCarrierForGood) {
+  auto line = Open();
+  EXPECT_TRUE(line->CarrierPresent());
+  WritePeer(peer(), "x");
+  close(fds_[1]);
+  fds_[1] = -1;
+  EXPECT_FALSE(line->CarrierPresent());
+  EXPECT_EQ(line->ReadByte(), 'x');  // what arrived before the hang-up is still read
+  EXPECT_EQ(line->WaitForByte(5s), -1);
+  line->Send("nobody");  // must not raise SIGPIPE or block
+  EXPECT_FALSE(line->CarrierPresent());
+}
+
+TEST_F(SocketLineTest, LoweringDtrShutsTheSocketDown) {
+  auto line = Open();
+  line->SetDtr(false);
+  EXPECT_FALSE(line->CarrierPresent());
+  EXPECT_EQ(ReadPeer(peer(), 1, 2000), "");  // the peer sees EOF
+  char c;
+  EXPECT_EQ(::read(peer(), &c, 1), 0);
+  line->SetDtr(true);  // harmless
+}
+
+TEST_F(SocketLineTest, HangupSignalFlagIsALostCarrier) {
+  SignalFlags flags;
+  LineOptions options;
+  options.signals = &flags;
+  auto line = Open("", options);
+  EXPECT_TRUE(line->CarrierPresent());
+  flags.hangup = 1;
+  EXPECT_FALSE(line->CarrierPresent());
+}
+
+TEST_F(SocketLineTest, TelnetFilterAnswersStripsAndDoublesOnTheWire) {
+  auto line = Open(",telnet");
+  EXPECT_TRUE(line->Telnet());
+  WritePeer(peer(), "\xff\xfd\x01" "a\r");
+  EXPECT_EQ(line->WaitForByte(5s), 'a');
+  EXPECT_EQ(ReadPeer(peer(), 3), "\xff\xfb\x01");  // IAC WILL ECHO
+  WritePeer(peer(), std::string("\0b", 2));         // the NUL of CR NUL, split off
+  EXPECT_EQ(line->WaitForByte(5s), '\r');
+  EXPECT_EQ(line->WaitForByte(5s), 'b');
+  line->Send("\xff");
+  EXPECT_EQ(ReadPeer(peer(), 2), "\xff\xff");
+}
+
+TEST(OpenLineTest, BadSpecsAreReportedNotCrashed) {
+  for (const char* spec : {"", "fd:", "fd:x", "fd:-1", "fd:987", "tcp:", "tcp:host",
+                           "tcp:127.0.0.1:", "unix:", "bogus", "/nonexistent/tty", "/dev/null",
+                           "stdio,telnetx"}) {
+    SCOPED_TRACE(spec);
+    EXPECT_THROW(OpenLine(spec), LineError);
+  }
+}
+
+TEST(OpenLineTest, TcpConnectsBackToTheBbs) {
+  int server = socket(AF_INET, SOCK_STREAM, 0);
+  sockaddr_in addr{};
+  addr.sin_family = AF_INET;
+  addr.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+  ASSERT_EQ(bind(server, reinterpret_cast<sockaddr*>(&addr), sizeof addr), 0);
+  socklen_t len = sizeof addr;
+  getsockname(server, reinterpret_cast<sockaddr*>(&addr), &len);
+  listen(server, 1);
+  auto line = OpenLine("tcp:127.0.0.1:" + std::to_string(ntohs(addr.sin_port)));
+  int peer = accept(server, nullptr, nullptr);
+  ASSERT_GE(peer, 0);
+  line->Send("hi");
+  EXPECT_EQ(ReadPeer(peer, 2), "hi");
+  WritePeer(peer, "k");
+  EXPECT_EQ(line->WaitForByte(5s), 'k');
+  close(peer);
+  EXPECT_FALSE(line->CarrierPresent());
+  close(server);
+}
+
+TEST(OpenLineTest, UnixSocketConnects) {
+  auto dir = std::filesystem::temp_directory_path() / ("paxly_line_" + std::to_string(getpid()));
+  std::filesystem::create_directories(dir);
+  std::string path = (dir / "bbs.sock").string();
+  int server = socket(AF_UNIX, SOCK_STREAM, 0);
+  sockaddr_un addr{};
+  addr.sun_family = AF_UNIX;
+  std::strcpy(addr.sun_path, path.c_str());
+  ASSERT_EQ(bind(server, reinterpret_cast<sockaddr*>(&addr), sizeof addr), 0);
+  listen(server, 1);
+  auto line = OpenLine("unix:" + path);
+  int peer = accept(server, nullptr, nullptr);
+  line->Send("ok");
+  EXPECT_EQ(ReadPeer(peer, 2), "ok");
+  close(peer);
+  close(server);
+  std::filesystem::remove_all(dir);
+}
+
+// A pseudo-terminal stands in for a serial port: it has no modem lines, so its carrier is
+// the stream's own hang-up.
+TEST(OpenLineTest, PseudoTerminalAsASerialDevice) {
+  int master = -1, slave = -1;
+  char name[128];
+  ASSERT_EQ(openpty(&master, &slave, name, nullptr, nullptr), 0);
+  auto line = OpenLine(name);
+  close(slave);
+  line->SetLine(19200, 8, 0, 1);
+  line->Send("AT\r");
+  EXPECT_EQ(ReadPeer(master, 3), "AT\r");  // raw: no CR translation
+  WritePeer(master, "\r\x03");
+  EXPECT_EQ(line->WaitForByte(5s), '\r');
+  EXPECT_EQ(line->WaitForByte(5s), 3);  // raw: ^C is a byte, not a signal
+  EXPECT_TRUE(line->CarrierPresent());
+  close(master);
+  EXPECT_FALSE(line->CarrierPresent());
+}
+
+TEST(OpenLineTest, IsSocketOrTerminal) {
+  int sv[2];
+  socketpair(AF_UNIX, SOCK_STREAM, 0, sv);
+  int p[2];
+  ASSERT_EQ(pipe(p), 0);
+  EXPECT_TRUE(IsSocketOrTerminal(sv[0]));
+  EXPECT_FALSE(IsSocketOrTerminal(p[0]));
+  EXPECT_FALSE(IsSocketOrTerminal(-1));
+  EXPECT_FALSE(IsSocketOrTerminal(9999));
+  for (int fd : {sv[0], sv[1], p[0], p[1]}) close(fd);
+}
+
+// stdio on a terminal: raw while the line is open, the sysop's settings back afterwards.
+// Runs in a child so that the test program's own standard input and output stay as they are.
+TEST(OpenLineTest, StdioOnATerminalIsRawWhileOpenAndRestoredAfter) {
+  int master = -1, slave = -1;
+  ASSERT_EQ(openpty(&master, &slave, nullptr, nullptr, nullptr), 0);
+  termios before{};
+  tcgetattr(slave, &before);
+  ASSERT_TRUE(before.c_lflag & ICANON);
+  int go[2], done[2];
+  ASSERT_EQ(pipe(go), 0);
+  ASSERT_EQ(pipe(done), 0);
+  pid_t pid = fork();
+  if (pid == 0) {
+    dup2(slave, 0);
+    dup2(slave, 1);
+    char c;
+    {
+      auto line = OpenLine("stdio");
+      (void)!write(done[1], "o", 1);
+      (void)!read(go[0], &c, 1);
+    }
+    (void)!write(done[1], "c", 1);
+    _exit(0);
+  }
+  char c = 0;
+  ASSERT_EQ(read(done[0], &c, 1), 1);
+  termios during{};
+  tcgetattr(slave, &during);
+  EXPECT_FALSE(during.c_lflag & ICANON);
+  EXPECT_FALSE(during.c_lflag & ECHO);
+  EXPECT_FALSE(during.c_oflag & OPOST);
+  ASSERT_EQ(write(go[1], "g", 1), 1);
+  ASSERT_EQ(read(done[0], &c, 1), 1);
+  termios after{};
+  tcgetattr(slave, &after);
+  EXPECT_EQ(after.c_lflag, before.c_lflag);
+  EXPECT_EQ(after.c_oflag, before.c_oflag);
+  int status = 0;
+  waitpid(pid, &status, 0);
+  for (int fd : {master, slave, go[0], go[1], done[0], done[1]}) close(fd);
+}
+
+TEST(ChooseLineSpecTest, OrderOfChoice) {
+  struct Case {
+    Environment env;
+    int port;
+    std::optional<std::string> want;
+  } cases[] = {
+      {{{"PAXLY_LINE", "fd:5,telnet"}}, 2, "fd:5,telnet"},
+      {{{"PAXLY_LINE", "stdio"}}, 0, "stdio"},
+      {{}, 0, std::nullopt},
+      {{}, 1, "/dev/ttyS0"},
+      {{}, 4, "/dev/ttyS3"},
+      {{{"PAXLY_COM2", "/dev/ttyUSB0"}}, 2, "/dev/ttyUSB0"},
+      {{{"PAXLY_COM2", "/dev/ttyUSB0"}}, 1, "/dev/ttyS0"},
+  };
+  for (const auto& c : cases) {
+    EXPECT_EQ(ChooseLineSpec(c.env, c.port), c.want);
+  }
+}
+
+TEST(SendModemStringTest, PausesControlCharactersAndTiming) {
+  FakeClock clock;
+  FakeLine line(&clock);
+  SendModemString(line, clock, "~~~+++~~~ATH0^M");
+  EXPECT_EQ(line.Sent(), "+++ATH0\r");
+  // six half-second pauses and 50 ms after each of the 14 characters read (^M counts once)
+  EXPECT_EQ(clock.TotalSlept(), 3000ms + 14 * 50ms);
+  FakeLine tail(&clock);
+  SendModemString(tail, clock, "AT^");
+  EXPECT_EQ(tail.Sent(), "AT");
+}
+
+}  // namespace
+}  // namespace paxly
