@@ -3,16 +3,16 @@
 #include <gtest/gtest.h>
 
 #include "common/file_io_error.h"
-#include "common/record_test_support.h"
+#include "common/catalogue_test_support.h"
 #include "common/test_temp_dir.h"
 
 namespace paxly {
 namespace {
 
-using testing::Bytes;
-using testing::Counted;
-using testing::ExpectLayout;
-using testing::FieldBytes;
+using catalogue_testing::Bytes;
+using catalogue_testing::Counted;
+using catalogue_testing::ExpectLayout;
+using catalogue_testing::FieldBytes;
 
 TEST(CategoryTableTest, FieldsSitAtTheirOffsets) {
   CategoryTable table;
@@ -46,7 +46,7 @@ TEST(CategoryTableTest, DefaultsOfANewFile) {
       table.push_back({"SecurityLevels", 300u + 110 * n + 11 * e, Counted("NONE      ", 10)});
     }
   }
-  testing::ExpectLayout(record, table);
+  catalogue_testing::ExpectLayout(record, table);
   const CategoryTable decoded = CategoryTable::Decode(record);
   for (int n = 0; n < kCategoryCount; ++n) {
     EXPECT_FALSE(SecurityListActive(decoded.Category(n))) << n;
@@ -54,7 +54,7 @@ TEST(CategoryTableTest, DefaultsOfANewFile) {
 }
 
 TEST(CategoryTableTest, LoadAndSaveKeepEveryByteOfAnOldRecord) {
-  const Bytes old = testing::RandomRecord(kStoresRecordSize, 1);
+  const Bytes old = catalogue_testing::RandomRecord(kStoresRecordSize, 1);
   CategoryTable table = CategoryTable::Decode(old);
   const auto saved = table.Encode();
   EXPECT_EQ(old, Bytes(saved.begin(), saved.end()));
@@ -129,8 +129,8 @@ TEST(CategoryTableTest, CategoryViewReadsAndWritesOneCategory) {
 
 TEST(CategoryTableFileTest, MissingFileIsCreatedForSetupAndFatalForTheDoor) {
   testing::TempDir dir;
-  testing::RecordingReporter reporter;
-  EXPECT_EQ("stores.dat", testing::FatalNameOf([&] {
+  catalogue_testing::RecordingReporter reporter;
+  EXPECT_EQ("stores.dat", catalogue_testing::FatalNameOf([&] {
               LoadCategoryTable(dir.path(), WhenMissing::kFatal, reporter);
             }));
   EXPECT_FALSE(std::filesystem::exists(dir / "STORES.DAT"));
@@ -143,8 +143,8 @@ TEST(CategoryTableFileTest, MissingFileIsCreatedForSetupAndFatalForTheDoor) {
 
 TEST(CategoryTableFileTest, SavedTableLoadsBackFromAnyCaseOfTheName) {
   testing::TempDir dir;
-  testing::RecordingReporter reporter;
-  const Bytes old = testing::RandomRecord(kStoresRecordSize, 2);
+  catalogue_testing::RecordingReporter reporter;
+  const Bytes old = catalogue_testing::RandomRecord(kStoresRecordSize, 2);
   testing::WriteBytes(dir / "stores.dat", old);
   CategoryTable table = LoadCategoryTable(dir.path(), WhenMissing::kFatal, reporter);
   table.MinimumAge[1] = 30;
@@ -155,7 +155,7 @@ TEST(CategoryTableFileTest, SavedTableLoadsBackFromAnyCaseOfTheName) {
 
 TEST(CategoryTableFileTest, ShortFileIsAnInputOutputError) {
   testing::TempDir dir;
-  testing::RecordingReporter reporter;
+  catalogue_testing::RecordingReporter reporter;
   testing::WriteBytes(dir / "STORES.DAT", Bytes(kStoresRecordSize - 1, 0));
   for (WhenMissing when : {WhenMissing::kFatal, WhenMissing::kCreate}) {
     EXPECT_THROW(LoadCategoryTable(dir.path(), when, reporter), FileIoError);
