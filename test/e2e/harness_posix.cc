@@ -1,0 +1,651 @@
+#include "test/e2e/harness.h"
+
+#include <fcntl.h>
+#include <netinet/in.h>
+#include <poll.h>
+#include <pty.h>
+#include <signal.h>
+#include <sys/ioctl.h>
+#include <sys/socket.h>
+#include <sys/syscall.h>
+#include <sys/wait.h>
+#include <termios.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cerrno>
+#include <cstdlib>
+#include <cstring>
+#include <fstream>
+#include <iostream>
+#include <iterator>
+#include <sstream>
+
+extern char** environ;
+
+namespace paxly::e2e {
+namespace {
+
+using Clock = std::chrono::steady_clock;
+
+// Reads are taken in slices of this size; a program can write far more, it just takes
+// several reads.
+constexpr size_t kReadSlice = 65536;
+// Without a pidfd the harness cannot sleep in poll() until the program ends, so it looks at
+// the program this often while nothing else arrives.
+constexpr int kReapCheckMs = 20;
+
+std::string ErrnoText(const char* what) { return std::string(what) + ": " + std::strerror(errno); }
+
+void SetNonBlocking(int fd) {
+  int flags = fcntl(fd, F_GETFL);
+  fcntl(fd, F_SETFL, flags | O_NONBLOCK);
+}
+
+void CloseFd(int& fd) {
+  if (fd >= 0) close(fd);
+  fd = -1;
+}
+
+std::string FindOnPath(const std::string& name) {
+  const char* path = std::getenv("PATH");
+  std::stringstream dirs(path ? path : "/usr/bin:/bin");
+  std::string dir;
+  while (std::getline(dirs, dir, ':')) {
+    std::filesystem::path candidate = std::filesystem::path(dir.empty() ? "." : dir) / name;
+    if (access(candidate.c_str(), X_OK) == 0) return candidate.string();
+  }
+  return {};
+}
+
+// The library that the faketime program preloads, found beside the program's prefix
+// (/usr/bin/faketime -> /usr/lib/<arch>/faketime/libfaketime.so.1). The harness sets the
+// preload itself instead of running the program through faketime, because faketime forks
+// and waits: signals and the exit status would belong to faketime, not to the program.
+std::string FindFaketimeLibrary(const std::string& faketime_program) {
+  std::filesystem::path prefix =
+      std::filesystem::path(faketime_program).parent_path().parent_path();
+  std::vector<std::filesystem::path> dirs = {prefix / "lib", prefix / "lib64"};
+  std::error_code ec;
+  for (const auto& entry : std::filesystem::directory_iterator(prefix / "lib", ec)) {
+    if (entry.is_directory()) dirs.push_back(entry.path());
+  }
+  for (const auto& dir : dirs) {
+    std::filesystem::path lib = dir / "faketime" / "libfaketime.so.1";
+    if (std::filesystem::exists(lib, ec)) return lib.string();
+  }
+  return {};
+}
+
+bool DroppedFromEnvironment(std::string_view name) {
+  return name.starts_with("PAXLY_") || name.starts_with("FAKETIME") || name == "TERM" ||
+         name == "LINES" || name == "COLUMNS" || name == "LC_ALL" || name == "LC_CTYPE" ||
+         name == "LD_PRELOAD";
+}
+
+std::string Tail(const std::string& text, size_t n) {
+  return text.size() <= n ? text : "..." + text.substr(text.size() - n);
+}
+
+std::string Printable(std::string_view bytes) {
+  std::string out;
+  for (unsigned char b : bytes) {
+    if (b >= 0x20 && b < 0x7F && b != '\\') {
+      out.push_back(static_cast<char>(b));
+    } else {
+      char hex[8];
+      std::snprintf(hex, sizeof hex, "\\x%02X", b);
+      out += hex;
+    }
+  }
+  return out;
+}
+
+}  // namespace
+
+std::string ExitStatus::Describe() const {
+  if (exited) return "exit code " + std::to_string(code);
+  return std::string("killed by signal ") + std::to_string(signal) + " (" + strsignal(signal) +
+         ")";
+}
+
+DoorProcess::DoorProcess() {
+  const char* tmp = std::getenv("TMPDIR");
+  std::string pattern = std::string(tmp && *tmp ? tmp : "/tmp") + "/paxly-e2e-XXXXXX";
+  std::vector<char> buf(pattern.begin(), pattern.end());
+  buf.push_back('\0');
+  if (mkdtemp(buf.data()) == nullptr) {
+    ADD_FAILURE() << ErrnoText("mkdtemp");
+    return;
+  }
+  dir_ = buf.data();
+}
+
+DoorProcess::~DoorProcess() {
+  if (pid_ > 0 && !status_) {
+    kill(pid_, SIGKILL);
+    Reap(true);
+  }
+  CloseFd(pidfd_);
+  CloseFd(caller_fd_);
+  CloseFd(pty_slave_keep_);
+  CloseFd(listen_fd_);
+  CloseFd(console_fd_);
+  CloseFd(stderr_fd_);
+  CloseFd(stdout_fd_);
+  if (dir_.empty()) return;
+  if (testing::Test::HasFailure()) {
+    std::cerr << "[ harness ] door directory kept for a look: " << dir_.string() << "\n";
+  } else {
+    std::error_code ec;
+    std::filesystem::remove_all(dir_, ec);
+  }
+}
+
+void DoorProcess::WriteFile(const std::string& name, std::string_view bytes) const {
+  std::filesystem::path path = dir_ / name;
+  std::filesystem::create_directories(path.parent_path());
+  std::ofstream out(path, std::ios::binary | std::ios::trunc);
+  out.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
+  if (!out) ADD_FAILURE() << "could not write " << path;
+}
+
+std::optional<std::string> DoorProcess::ReadFile(const std::string& name) const {
+  std::ifstream in(dir_ / name, std::ios::binary);
+  if (!in) return std::nullopt;
+  return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+}
+
+bool DoorProcess::FileExists(const std::string& name) const {
+  std::error_code ec;
+  return std::filesystem::exists(dir_ / name, ec);
+}
+
+void DoorProcess::WriteDoorConfig(DoorConfig config, const std::string& name) const {
+  if (config.drop_path.empty()) config.drop_path = dir_.string();
+  WriteFile(name, config.Text());
+}
+
+void DoorProcess::WriteDoorSys(const DoorSys& fields, const std::string& name) const {
+  WriteFile(name, fields.Text());
+}
+
+// Descriptors prepared for the child, each moved to its number there.
+struct DoorProcess::Fds {
+  int in = -1, out = -1, err = -1, line = -1;  // -1: not handed down
+  int ctty = -1;                               // the terminal to make the controlling one
+  std::vector<int> close_in_parent;
+};
+
+testing::AssertionResult DoorProcess::Start(const DoorOptions& options) {
+  if (pid_ > 0) return testing::AssertionFailure() << "Start called twice";
+  if (dir_.empty()) return testing::AssertionFailure() << "no door directory";
+  options_ = options;
+  if (access(options.program.c_str(), X_OK) != 0) {
+    return testing::AssertionFailure() << "cannot run " << options.program << ": "
+                                       << std::strerror(errno);
+  }
+
+  // The environment: the test's own, less what would change the program's line, terminal or
+  // clock, plus what this run asks for.
+  std::map<std::string, std::string> env;
+  for (char** e = environ; *e; ++e) {
+    std::string_view entry(*e);
+    size_t eq = entry.find('=');
+    if (eq == std::string_view::npos || DroppedFromEnvironment(entry.substr(0, eq))) continue;
+    env[std::string(entry.substr(0, eq))] = std::string(entry.substr(eq + 1));
+  }
+  env["LANG"] = "C.UTF-8";
+  if (options.console == SysopConsole::kPty && options.line != CallerLine::kStdio) {
+    env["TERM"] = options.term;
+  }
+  if (!options.faketime.empty()) {
+    std::string faketime = FindOnPath("faketime");
+    if (faketime.empty()) {
+      return testing::AssertionFailure() << "faketime is not on PATH (Debian package faketime)";
+    }
+    std::string lib = FindFaketimeLibrary(faketime);
+    if (lib.empty()) {
+      return testing::AssertionFailure() << "libfaketime.so.1 not found beside " << faketime;
+    }
+    env["LD_PRELOAD"] = lib;
+    env["FAKETIME"] = options.faketime;
+  }
+
+  Fds fds;
+  int pair[2];
+  switch (options.line) {
+    case CallerLine::kSocketPair:
+    case CallerLine::kSocketPairTelnet:
+    case CallerLine::kStdio:
+      if (socketpair(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0, pair) != 0) {
+        return testing::AssertionFailure() << ErrnoText("socketpair");
+      }
+      caller_fd_ = pair[0];
+      fds.close_in_parent.push_back(pair[1]);
+      if (options.line == CallerLine::kStdio) {
+        fds.in = fds.out = pair[1];
+        env["PAXLY_LINE"] = "stdio";
+      } else {
+        fds.line = pair[1];
+        env["PAXLY_LINE"] =
+            options.line == CallerLine::kSocketPairTelnet ? "fd:3,telnet" : "fd:3";
+      }
+      break;
+    case CallerLine::kTcp: {
+      listen_fd_ = socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
+      sockaddr_in addr{};
+      addr.sin_family = AF_INET;
+      addr.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+      socklen_t len = sizeof addr;
+      if (listen_fd_ < 0 || bind(listen_fd_, reinterpret_cast<sockaddr*>(&addr), len) != 0 ||
+          listen(listen_fd_, 1) != 0 ||
+          getsockname(listen_fd_, reinterpret_cast<sockaddr*>(&addr), &len) != 0) {
+        return testing::AssertionFailure() << ErrnoText("listening socket");
+      }
+      env["PAXLY_LINE"] = "tcp:127.0.0.1:" + std::to_string(ntohs(addr.sin_port));
+      break;
+    }
+    case CallerLine::kPtySerial: {
+      int master, slave;
+      if (openpty(&master, &slave, nullptr, nullptr, nullptr) != 0) {
+        return testing::AssertionFailure() << ErrnoText("openpty for the serial line");
+      }
+      termios raw;
+      tcgetattr(slave, &raw);
+      cfmakeraw(&raw);
+      tcsetattr(slave, TCSANOW, &raw);
+      fcntl(master, F_SETFD, FD_CLOEXEC);
+      fcntl(slave, F_SETFD, FD_CLOEXEC);
+      caller_fd_ = master;
+      pty_slave_keep_ = slave;
+      env["PAXLY_LINE"] = ttyname(slave);
+      break;
+    }
+    case CallerLine::kNone:
+      break;
+  }
+
+  bool with_pty = options.console == SysopConsole::kPty && options.line != CallerLine::kStdio;
+  int pipe_fds[2];
+  if (with_pty) {
+    winsize size{};
+    size.ws_row = Terminal::kRows;
+    size.ws_col = Terminal::kCols;
+    int master, slave;
+    if (openpty(&master, &slave, nullptr, nullptr, &size) != 0) {
+      return testing::AssertionFailure() << ErrnoText("openpty for the console");
+    }
+    fcntl(master, F_SETFD, FD_CLOEXEC);
+    fcntl(slave, F_SETFD, FD_CLOEXEC);
+    console_fd_ = master;
+    fds.ctty = slave;
+    fds.in = fds.out = fds.err = slave;
+    fds.close_in_parent.push_back(slave);
+  } else {
+    if (fds.in < 0) {
+      fds.in = open("/dev/null", O_RDONLY | O_CLOEXEC);
+      fds.close_in_parent.push_back(fds.in);
+    }
+    if (fds.out < 0) {
+      if (pipe2(pipe_fds, O_CLOEXEC) != 0) return testing::AssertionFailure() << "pipe";
+      stdout_fd_ = pipe_fds[0];
+      fds.out = pipe_fds[1];
+      fds.close_in_parent.push_back(pipe_fds[1]);
+    }
+  }
+  if (!with_pty || options.capture_stderr) {
+    if (pipe2(pipe_fds, O_CLOEXEC) != 0) return testing::AssertionFailure() << "pipe";
+    stderr_fd_ = pipe_fds[0];
+    fds.err = pipe_fds[1];
+    fds.close_in_parent.push_back(pipe_fds[1]);
+  }
+
+  std::vector<std::string> argv_text = {options.program.string()};
+  argv_text.insert(argv_text.end(), options.args.begin(), options.args.end());
+  for (const auto& [name, value] : options.env) {
+    if (value.empty()) {
+      env.erase(name);
+    } else {
+      env[name] = value;
+    }
+  }
+  std::vector<std::string> env_text;
+  for (const auto& [name, value] : env) env_text.push_back(name + "=" + value);
+  std::vector<char*> argv, envp;
+  for (auto& a : argv_text) argv.push_back(a.data());
+  argv.push_back(nullptr);
+  for (auto& e : env_text) envp.push_back(e.data());
+  envp.push_back(nullptr);
+
+  int status_pipe[2];
+  if (pipe2(status_pipe, O_CLOEXEC) != 0) return testing::AssertionFailure() << "pipe";
+  std::string dir = dir_.string();
+
+  pid_ = fork();
+  if (pid_ < 0) return testing::AssertionFailure() << ErrnoText("fork");
+  if (pid_ == 0) {
+    // In the child: only async-signal-safe calls from here to exec.
+    sigset_t none;
+    sigemptyset(&none);
+    sigprocmask(SIG_SETMASK, &none, nullptr);
+    for (int sig : {SIGPIPE, SIGHUP, SIGTERM, SIGINT, SIGCHLD, SIGQUIT}) signal(sig, SIG_DFL);
+    setsid();
+    if (fds.ctty >= 0) ioctl(fds.ctty, TIOCSCTTY, 0);
+    // Lift every source above the target numbers first, so that no dup2 overwrites a
+    // descriptor still to be moved.
+    int high_in = fds.in >= 0 ? fcntl(fds.in, F_DUPFD_CLOEXEC, 64) : -1;
+    int high_out = fds.out >= 0 ? fcntl(fds.out, F_DUPFD_CLOEXEC, 64) : -1;
+    int high_err = fds.err >= 0 ? fcntl(fds.err, F_DUPFD_CLOEXEC, 64) : -1;
+    int high_line = fds.line >= 0 ? fcntl(fds.line, F_DUPFD_CLOEXEC, 64) : -1;
+    if (high_in >= 0) dup2(high_in, 0);
+    if (high_out >= 0) dup2(high_out, 1);
+    if (high_err >= 0) dup2(high_err, 2);
+    if (high_line >= 0) dup2(high_line, 3);
+    int first_to_close = high_line >= 0 ? 4 : 3;
+    for (int fd = first_to_close; fd < 1024; ++fd) {
+      if (fd != status_pipe[1]) close(fd);
+    }
+    if (chdir(dir.c_str()) == 0) execve(argv[0], argv.data(), envp.data());
+    int err = errno;
+    ssize_t ignored = write(status_pipe[1], &err, sizeof err);
+    (void)ignored;
+    _exit(127);
+  }
+
+  close(status_pipe[1]);
+  for (int fd : fds.close_in_parent) close(fd);
+  int child_errno = 0;
+  ssize_t got;
+  do {
+    got = read(status_pipe[0], &child_errno, sizeof child_errno);
+  } while (got < 0 && errno == EINTR);
+  close(status_pipe[0]);
+  if (got == static_cast<ssize_t>(sizeof child_errno)) {
+    Reap(true);
+    return testing::AssertionFailure() << "could not start " << options.program << ": "
+                                       << std::strerror(child_errno);
+  }
+  pidfd_ = static_cast<int>(syscall(SYS_pidfd_open, pid_, 0));
+  for (int fd : {caller_fd_, listen_fd_, console_fd_, stderr_fd_, stdout_fd_}) {
+    if (fd >= 0) SetNonBlocking(fd);
+  }
+  return testing::AssertionSuccess();
+}
+
+void DoorProcess::Reap(bool block) {
+  if (pid_ <= 0 || status_) return;
+  int st = 0;
+  pid_t r;
+  do {
+    r = waitpid(pid_, &st, block ? 0 : WNOHANG);
+  } while (r < 0 && errno == EINTR);
+  if (r != pid_) return;
+  ExitStatus s;
+  s.exited = WIFEXITED(st);
+  s.code = s.exited ? WEXITSTATUS(st) : 0;
+  s.signal = WIFSIGNALED(st) ? WTERMSIG(st) : 0;
+  status_ = s;
+  CloseFd(pidfd_);
+}
+
+bool DoorProcess::Running() {
+  Reap(false);
+  return pid_ > 0 && !status_;
+}
+
+void DoorProcess::Pump(Millis wait) {
+  struct Source {
+    int* fd;
+    std::string* sink;
+  };
+  std::vector<pollfd> polls;
+  std::vector<Source> sources;
+  auto add = [&](int* fd, std::string* sink) {
+    if (*fd < 0) return;
+    polls.push_back(pollfd{*fd, POLLIN, 0});
+    sources.push_back(Source{fd, sink});
+  };
+  if (!caller_eof_) add(&caller_fd_, &caller_bytes_);
+  add(&console_fd_, &console_bytes_);
+  add(&stderr_fd_, &stderr_text_);
+  add(&stdout_fd_, &stdout_text_);
+  add(&listen_fd_, nullptr);
+  add(&pidfd_, nullptr);
+  bool running = pid_ > 0 && !status_;
+  int timeout = static_cast<int>(wait.count());
+  if (running && pidfd_ < 0) timeout = std::min(timeout, kReapCheckMs);
+  if (polls.empty()) return;
+  int ready = poll(polls.data(), polls.size(), timeout);
+  if (ready < 0) return;
+  for (size_t i = 0; i < polls.size(); ++i) {
+    if (polls[i].revents == 0) continue;
+    int& fd = *sources[i].fd;
+    if (&fd == &pidfd_) continue;  // reaped below, after the data has been read
+    if (&fd == &listen_fd_) {
+      int conn = accept4(listen_fd_, nullptr, nullptr, SOCK_CLOEXEC | SOCK_NONBLOCK);
+      if (conn >= 0) {
+        caller_fd_ = conn;
+        CloseFd(listen_fd_);
+      }
+      continue;
+    }
+    std::string* sink = sources[i].sink;
+    char buf[kReadSlice];
+    for (;;) {
+      ssize_t n = read(fd, buf, sizeof buf);
+      if (n > 0) {
+        std::string_view got(buf, static_cast<size_t>(n));
+        sink->append(got);
+        if (sink == &caller_bytes_) {
+          caller_screen_.FeedCp437(got);
+          AnswerQueries();
+        } else if (sink == &console_bytes_) {
+          sysop_screen_.Feed(got);
+          std::string answer = sysop_screen_.TakeOutput();
+          if (!answer.empty()) WriteAll(console_fd_, answer, "the sysop's terminal");
+        }
+        continue;
+      }
+      if (n < 0 && errno == EINTR) continue;
+      if (n < 0 && errno == EAGAIN) break;
+      // End of file, or EIO once no one holds the other side of a pseudo-terminal.
+      if (&fd == &caller_fd_) {
+        caller_eof_ = true;
+      } else {
+        CloseFd(fd);
+      }
+      break;
+    }
+  }
+  Reap(false);
+}
+
+void DoorProcess::AnswerQueries() {
+  std::string answer = caller_screen_.TakeOutput();
+  if (options_.caller_answers_queries && !answer.empty() && caller_fd_ >= 0) {
+    WriteAll(caller_fd_, answer, "the caller's line");
+  }
+}
+
+void DoorProcess::WriteAll(int& fd, std::string_view bytes, const char* what) {
+  Clock::time_point deadline = Clock::now() + kDefaultWait;
+  while (!bytes.empty()) {
+    if (fd < 0) {
+      ADD_FAILURE() << "cannot type to " << what << ": it is closed";
+      return;
+    }
+    ssize_t n = send(fd, bytes.data(), bytes.size(), MSG_NOSIGNAL);
+    if (n < 0 && errno == ENOTSOCK) n = write(fd, bytes.data(), bytes.size());
+    if (n > 0) {
+      bytes.remove_prefix(static_cast<size_t>(n));
+      continue;
+    }
+    if (n < 0 && errno == EINTR) continue;
+    if (n < 0 && errno == EAGAIN) {
+      if (Clock::now() > deadline) {
+        ADD_FAILURE() << "the program took no more input on " << what << " for "
+                      << kDefaultWait.count() << " ms";
+        return;
+      }
+      // Keep reading the program's output meanwhile, so that neither side blocks the other.
+      pollfd p{fd, POLLOUT, 0};
+      poll(&p, 1, 10);
+      Pump(Millis{0});
+      continue;
+    }
+    // The program has gone or closed its side; only a running program is a surprise.
+    if (Running()) ADD_FAILURE() << "typing to " << what << ": " << std::strerror(errno);
+    return;
+  }
+}
+
+void DoorProcess::TypeCaller(std::string_view bytes) {
+  WriteAll(caller_fd_, bytes, "the caller's line");
+}
+
+void DoorProcess::TypeLocal(std::string_view bytes) {
+  WriteAll(console_fd_, bytes, "the sysop's terminal");
+}
+
+void DoorProcess::PressKey(Key key) {
+  sysop_screen_.PressKey(key);
+  TypeLocal(sysop_screen_.TakeOutput());
+}
+
+void DoorProcess::PressAlt(char letter) {
+  sysop_screen_.PressAlt(letter);
+  TypeLocal(sysop_screen_.TakeOutput());
+}
+
+void DoorProcess::DropCarrier() {
+  Pump(Millis{0});  // keep what was already sent to the caller
+  if (caller_fd_ >= 0 && options_.line != CallerLine::kPtySerial) shutdown(caller_fd_, SHUT_RDWR);
+  CloseFd(caller_fd_);
+  CloseFd(pty_slave_keep_);
+  caller_eof_ = true;
+}
+
+void DoorProcess::SendSignal(int signal_number) {
+  if (pid_ > 0 && !status_) kill(pid_, signal_number);
+}
+
+void DoorProcess::SendHangup() { SendSignal(SIGHUP); }
+void DoorProcess::SendTerminate() { SendSignal(SIGTERM); }
+
+std::optional<ExitStatus> DoorProcess::WaitForExit(Millis wait) {
+  Clock::time_point deadline = Clock::now() + wait;
+  while (Running()) {
+    Clock::time_point now = Clock::now();
+    if (now >= deadline) return std::nullopt;
+    Pump(std::chrono::duration_cast<Millis>(deadline - now) + Millis{1});
+  }
+  Pump(Millis{0});  // what the program wrote before it ended
+  return status_;
+}
+
+testing::AssertionResult DoorProcess::ExitsWith(int code, Millis wait) {
+  std::optional<ExitStatus> st = WaitForExit(wait);
+  if (!st) {
+    return testing::AssertionFailure() << "the program did not end within " << wait.count()
+                                       << " ms\n" << Report();
+  }
+  if (!st->exited || st->code != code) {
+    return testing::AssertionFailure() << "the program ended with " << st->Describe()
+                                       << ", expected exit code " << code << "\n" << Report();
+  }
+  return testing::AssertionSuccess();
+}
+
+testing::AssertionResult DoorProcess::WaitUntil(const std::function<bool()>& condition,
+                                                std::string_view what, Millis wait) {
+  Clock::time_point deadline = Clock::now() + wait;
+  for (;;) {
+    if (condition()) return testing::AssertionSuccess();
+    if (pid_ <= 0) return testing::AssertionFailure() << "the program was not started";
+    if (status_) {
+      Pump(Millis{0});
+      if (condition()) return testing::AssertionSuccess();
+      return testing::AssertionFailure() << "the program ended (" << status_->Describe()
+                                         << ") before " << what << "\n" << Report();
+    }
+    Clock::time_point now = Clock::now();
+    if (now >= deadline) {
+      return testing::AssertionFailure() << "waited " << wait.count() << " ms for " << what
+                                         << "\n" << Report();
+    }
+    Pump(std::chrono::duration_cast<Millis>(deadline - now) + Millis{1});
+  }
+}
+
+testing::AssertionResult DoorProcess::WaitForCallerText(std::string_view text, Millis wait) {
+  return WaitUntil([&] { return caller_screen_.Contains(text); },
+                   "\"" + std::string(text) + "\" on the caller's screen", wait);
+}
+
+testing::AssertionResult DoorProcess::WaitForCallerTextAt(int row, int col,
+                                                          std::string_view text, Millis wait) {
+  return WaitUntil([&] { return caller_screen_.HasTextAt(row, col, text); },
+                   "\"" + std::string(text) + "\" at row " + std::to_string(row) +
+                       ", column " + std::to_string(col) + " of the caller's screen",
+                   wait);
+}
+
+testing::AssertionResult DoorProcess::WaitForSysopText(std::string_view text, Millis wait) {
+  return WaitUntil([&] { return sysop_screen_.Contains(text); },
+                   "\"" + std::string(text) + "\" on the sysop's screen", wait);
+}
+
+testing::AssertionResult DoorProcess::WaitForSysopTextAt(int row, int col,
+                                                         std::string_view text, Millis wait) {
+  return WaitUntil([&] { return sysop_screen_.HasTextAt(row, col, text); },
+                   "\"" + std::string(text) + "\" at row " + std::to_string(row) +
+                       ", column " + std::to_string(col) + " of the sysop's screen",
+                   wait);
+}
+
+testing::AssertionResult DoorProcess::WaitForCallerBytes(std::string_view bytes, Millis wait) {
+  return WaitUntil([&] { return caller_bytes_.find(bytes) != std::string::npos; },
+                   "the bytes \"" + Printable(bytes) + "\" on the caller's line", wait);
+}
+
+testing::AssertionResult DoorProcess::WaitForStderr(std::string_view text, Millis wait) {
+  return WaitUntil([&] { return stderr_text_.find(text) != std::string::npos; },
+                   "\"" + Printable(text) + "\" on standard error", wait);
+}
+
+void DoorProcess::Settle(Millis quiet, Millis wait) {
+  Clock::time_point deadline = Clock::now() + wait;
+  size_t seen = caller_bytes_.size() + console_bytes_.size() + stderr_text_.size() +
+                stdout_text_.size();
+  Clock::time_point quiet_since = Clock::now();
+  while (Clock::now() < deadline) {
+    Pump(Millis{50});
+    size_t now_seen = caller_bytes_.size() + console_bytes_.size() + stderr_text_.size() +
+                      stdout_text_.size();
+    if (now_seen != seen) {
+      seen = now_seen;
+      quiet_since = Clock::now();
+    } else if (Clock::now() - quiet_since >= quiet) {
+      return;
+    }
+  }
+}
+
+std::string DoorProcess::Report() const {
+  std::string out;
+  if (options_.line != CallerLine::kNone) {
+    out += "--- caller's screen (" + std::to_string(caller_bytes_.size()) + " bytes received)\n" +
+           caller_screen_.Dump() + "    last bytes: " + Printable(Tail(caller_bytes_, 200)) +
+           "\n";
+  }
+  if (console_fd_ >= 0 || !console_bytes_.empty()) {
+    out += "--- sysop's screen\n" + sysop_screen_.Dump();
+  }
+  if (!stdout_text_.empty()) out += "--- standard output\n" + Tail(stdout_text_, 2000) + "\n";
+  if (!stderr_text_.empty()) out += "--- standard error\n" + Tail(stderr_text_, 2000) + "\n";
+  if (status_) out += "--- the program ended: " + status_->Describe() + "\n";
+  return out;
+}
+
+}  // namespace paxly::e2e
