@@ -1,0 +1,220 @@
+#pragma once
+// Everything the caller sees and every key the door reads passes through DoorIo.
+//
+// Output goes to the sysop's local console (through the local ANSI interpreter into the
+// LocalScreen model) and, when the visit is remote, to the caller's line. Keys come from the
+// local keyboard or from the caller. GetKey enforces the three outside ends of a visit: the
+// carrier drops, the caller stops typing (three lapses of more than 60 seconds), the time is
+// used up. Every end unwinds as DoorExit to RunWithExitHandler.
+//
+// The console is drawn at flush points (before a key wait or a pause), not per character;
+// SendText hands its whole text to the line in one send.
+//
+// One DoorIo per program, created by main from the real line, console and clock; tests build
+// one on the platform fakes.
+
+#include <cstdint>
+#include <filesystem>
+#include <functional>
+#include <memory>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "door/link/caller_info.h"
+#include "door/link/door_exit.h"
+#include "door/link/local_interpreter.h"
+#include "platform/clock.h"
+#include "platform/console.h"
+#include "platform/environment.h"
+#include "platform/line.h"
+#include "platform/local_screen.h"
+#include "platform/process.h"
+#include "platform/signals.h"
+
+namespace paxly {
+
+// PC colours (the 16 text colours of the console).
+enum PcColor : int {
+  kBlack = 0, kBlue, kGreen, kCyan, kRed, kMagenta, kBrown, kLightGrey,
+  kDarkGrey, kLightBlue, kLightGreen, kLightCyan, kLightRed, kLightMagenta, kYellow, kWhite,
+  kBlink = 128,  // added to a foreground: 142 is blinking yellow
+};
+
+// The door's two status rows below the window.
+inline constexpr int kStatusFirstRow = 24;
+inline constexpr int kStatusLastRow = 25;
+inline constexpr int kWindowLastRow = 23;
+
+// Inactivity: a lapse is more than this many seconds without a key; three lapses end it.
+inline constexpr int kLapseSeconds = 60;
+inline constexpr int kLapsesToExpire = 3;
+
+// The PC form of a local extended key is 0 followed by one of these scan codes.
+inline constexpr int kScanF6 = 64;
+inline constexpr int kScanF7 = 65;
+inline constexpr int kScanF9 = 67;
+inline constexpr int kScanF10 = 68;
+inline constexpr int kScanHome = 71;
+inline constexpr int kScanAltD = 32;
+
+// Builds the full colour sequence for a combined value (fore OR back x 16), e.g. 0x1E gives
+// ESC [0;1;33;44m. Pure; SetColor sends it.
+std::string ColorSequence(int combined);
+
+class DoorIo {
+ public:
+  // `line` may be null: a local visit, or a remote one whose line StartDoor opens later.
+  // `environment` (PAXLY_LINE, PAXLY_COMn, PAXLY_DRIVE_x, COMSPEC ...) and `door_directory`
+  // locate the line and files. `signals` (may be null) carries SIGHUP and SIGTERM.
+  DoorIo(CallerInfo& caller, LocalScreen& screen, Console& console, Clock& clock, Line* line,
+         Environment environment = {}, const SignalFlags* signals = nullptr,
+         std::filesystem::path door_directory = ".");
+  ~DoorIo();
+  DoorIo(const DoorIo&) = delete;
+  DoorIo& operator=(const DoorIo&) = delete;
+
+  // --- The caller's output ---------------------------------------------------------------
+  void SendText(std::string_view text);
+  void SendLine(std::string_view text);
+  void SetColor(int fore, int back);
+  int CurrentFore() const;
+  int CurrentBack() const;
+  void ClearScreen();
+  void MoveCursor(int column, int row);
+  void RingBell();
+
+  // --- Keys and time ---------------------------------------------------------------------
+  // True when a local key or a caller byte is waiting; never waits.
+  bool KeyWaiting();
+  // The one way to wait for a key (local keys first, then the caller's byte, returned raw).
+  unsigned char GetKey();
+  int MinutesOn() const;
+  int MinutesLeft() const;
+
+  // --- Files and the caller's terminal ---------------------------------------------------
+  // Returns 0, or a non-zero I/O code when the file cannot be opened (nothing is shown).
+  // `path` is a DOS path, looked up case-insensitively under the door's directory.
+  int ShowTextFile(std::string_view path, bool paged);
+  bool DetectAnsi();
+  bool DetectRip();
+  void HangUp();
+  // One byte from the caller within `seconds`, or -1. The visit ends (lost carrier) when
+  // the carrier drops while waiting. -1 at once on a local visit.
+  int WaitForByte(int seconds);
+
+  // --- Sysop side (status rows, local keys, chat, shell) ---------------------------------
+  void DrawStatusLine(bool clear);
+  // Reads one local key; acts on the sysop's function keys and returns 0 for every extended
+  // key; returns any other key.
+  unsigned char HandleLocalKey();
+  void ChatMode();
+  void DropToDos();
+  bool HelpShown() const { return help_shown_; }
+  bool ChatActive() const { return chat_active_; }
+
+  // --- Local-only output (never sent to the caller) --------------------------------------
+  // Text through the local interpreter, at the cursor, in the current attribute.
+  void LocalText(std::string_view text);
+  // A message line of the door layer: LocalText(text) and a line end; when the console is
+  // headless the line also goes to standard error (where BBSes log it).
+  void LocalMessage(std::string_view text);
+  // Writes `text` directly into the screen at (column, row) of the whole 80 x 25 console in
+  // `attribute`, without moving the cursor or scrolling (e.g. "LOCK RETRY " at 1,19).
+  void LocalTextAt(int column, int row, std::string_view text, uint8_t attribute);
+  // Reads a line typed on the local keyboard, echoed locally; nullopt when the console has
+  // no keyboard (headless).
+  std::optional<std::string> ReadLocalLine(std::size_t max_length);
+  // Draws the model on the sysop's terminal now (a flush point).
+  void Flush();
+  // Flushes, then waits `milliseconds` without reading keys.
+  void Pause(int milliseconds);
+
+  // --- Start and end ---------------------------------------------------------------------
+  // The door layer's start-up: reads the configuration and the drop file, opens the line,
+  // records the start time and draws the status rows. `params` follow the program name.
+  void StartDoor(const std::vector<std::string>& params);
+  // The exit handler's steps: colours reset, the line closed with DTR left raised, the
+  // status rows cleared (the rest of the last screen stays on the sysop's terminal).
+  void ExitHandler();
+  // Ends the visit at once through the exit handler.
+  [[noreturn]] void EndVisit();
+
+  // --- State ---------------------------------------------------------------------------
+  CallerInfo& Caller() { return caller_; }
+  const CallerInfo& Caller() const { return caller_; }
+  LocalScreen& Screen() { return screen_; }
+  Console& LocalConsole() { return *console_; }
+  Clock& TimeSource() { return clock_; }
+  Line* CallerLine() { return line_; }
+  bool Remote() const { return caller_.ConnectSpeed != 0; }
+  uint8_t Attribute() const { return interpreter_.Attribute(); }
+  const Environment& Env() const { return environment_; }
+  // The environment as common/dos_path.h wants it.
+  std::optional<std::string> LookupEnv(const std::string& name) const;
+  const std::filesystem::path& DoorDirectory() const { return door_directory_; }
+  // Start of the visit as seconds since midnight (set by StartDoor; tests may set it).
+  void SetStartTime(double seconds_of_day) { start_seconds_ = seconds_of_day; }
+
+  // Hands the door a line it owns from now on (StartDoor uses it for the opened line).
+  void AdoptLine(std::unique_ptr<Line> line);
+  // The door's main starts on a headless console and gives an opener here: StartDoor calls
+  // it once it knows whether the caller is on our standard input and output (then the
+  // sysop's terminal cannot be), and the local logon calls it before asking for the name.
+  using ConsoleOpener = std::function<std::unique_ptr<Console>(bool caller_on_stdio)>;
+  void SetConsoleOpener(ConsoleOpener opener) { console_opener_ = std::move(opener); }
+  // Replaces the shell run by DropToDos (tests); the default is platform's RunShell.
+  using ShellRunner = std::function<ProcessStatus(const Environment&)>;
+  void SetShellRunner(ShellRunner runner) { shell_runner_ = std::move(runner); }
+
+ private:
+  void SendToCaller(std::string_view bytes);
+  void EndWithMessage(std::string_view message, bool pause);
+  unsigned char NextLocalKey();
+  bool CarrierLost();
+  double Now() const;
+  void RepaintFrom(const LocalScreen& copy);
+  // The end of a chat or a shell: the caller's screen cleared and painted again from `copy`,
+  // colours and cursor as they were.
+  void RestoreAfter(const LocalScreen& copy, int column, int row, uint8_t attribute);
+  // Waits for input in the chat loops (no inactivity rule there); a hang-up ends the visit.
+  void ChatIdle(bool carrier_message);
+  void LineChat();
+  void SplitChat();
+  void WaitUntilCarrierDrops(double seconds);
+  void DiscardReply();
+
+  void OpenRealConsole(bool caller_on_stdio);
+  void Idle(double reference);
+  double SecondsSinceStart() const;
+  void ParseIrq(const std::vector<std::string>& params);
+  void OpenCallerLine();
+  void CheckTerminate();
+
+  CallerInfo& caller_;
+  LocalScreen& screen_;
+  Console* console_;
+  std::unique_ptr<Console> owned_console_;
+  ConsoleOpener console_opener_;
+  // Local messages written before the real console is open; replayed to it when it turns
+  // out headless, so that standard error gets each exactly once.
+  std::vector<std::string> pending_messages_;
+  ShellRunner shell_runner_;
+  Clock& clock_;
+  Line* line_;
+  std::unique_ptr<Line> owned_line_;
+  Environment environment_;
+  const SignalFlags* signals_;
+  std::filesystem::path door_directory_;
+  LocalInterpreter interpreter_;
+  double start_seconds_ = 0;
+  bool help_shown_ = false;
+  bool chat_active_ = false;
+};
+
+// Runs `visit` and then the exit handler, however the visit ends (returning, or throwing
+// DoorExit); returns the exit code for main (0 for every end of a visit).
+int RunWithExitHandler(DoorIo& io, const std::function<void()>& visit);
+
+}  // namespace paxly

@@ -1,0 +1,115 @@
+// The door layer's start and its one exit handler.
+
+#include <cstdint>
+#include <string>
+
+#include "door/link/caller_io.h"
+#include "door/link/drop_files.h"
+
+namespace paxly {
+namespace {
+
+constexpr int kMaxIrq = 15;
+
+// The caller is on our own standard input or output: the sysop's terminal cannot be there.
+bool OnStdio(const std::string& spec) {
+  std::string base = spec.substr(0, spec.find(','));
+  return base == "stdio" || base == "fd:0" || base == "fd:1";
+}
+
+}  // namespace
+
+void DoorIo::ParseIrq(const std::vector<std::string>& params) {
+  if (params.size() < 2) return;
+  const std::string& text = params[1];
+  // The whole parameter must be a number; anything else ("/L" included) is the standard line.
+  std::size_t digits_from = (!text.empty() && (text[0] == '-' || text[0] == '+')) ? 1 : 0;
+  bool number = text.size() > digits_from &&
+                text.find_first_not_of("0123456789", digits_from) == std::string::npos;
+  std::optional<int64_t> value = 0;
+  if (number) {
+    value = LeadingNumber(text, INT64_MIN / 10, INT64_MAX / 10);
+    if (!value) value = -1;  // more digits than any range: surely not a line from 0 to 15
+  }
+  if (*value < 0 || *value > kMaxIrq) {
+    LocalMessage("\a\a\xFE ERROR: Invalid Nonstandard IRQ!");
+    throw DoorExit{0};
+  }
+  caller_.Irq = static_cast<int16_t>(*value);
+}
+
+void DoorIo::OpenCallerLine() {
+  if (!Remote()) {
+    OpenRealConsole(false);
+    return;
+  }
+  if (line_ != nullptr) {  // handed in (tests)
+    OpenRealConsole(false);
+    return;
+  }
+  std::optional<std::string> spec = Lookup(environment_, "PAXLY_LINE");
+  if (!spec && caller_.CommType != DropCommType::kNotGiven) {
+    // DOOR32.SYS's handle is only a hint: boards write -1 or 0 for a caller on standard I/O.
+    spec = IsSocketOrTerminal(caller_.CommHandle) ? "fd:" + std::to_string(caller_.CommHandle)
+                                                  : std::string("stdio");
+  }
+  if (!spec) spec = ChooseLineSpec(environment_, caller_.ComPort);
+  OpenRealConsole(spec && OnStdio(*spec));
+  if (!spec) return;  // a speed but no port: nothing to open, output stays local
+  try {
+    LineOptions options;
+    options.signals = signals_;
+    AdoptLine(OpenLine(*spec, options));
+  } catch (const LineError& e) {
+    LocalMessage(std::string("\a\a\xFE ERROR: Unable to open the caller's line: ") + e.what());
+    throw DoorExit{0};
+  }
+  long speed = caller_.LockedSpeed != 0 ? caller_.LockedSpeed : caller_.ConnectSpeed;
+  line_->SetLine(speed, 8, 0, 1);
+}
+
+void DoorIo::StartDoor(const std::vector<std::string>& params) {
+  ReadDoorConfig(*this, params);
+  caller_.FirstName = caller_.UserName.substr(0, caller_.UserName.find(' '));
+  ParseIrq(params);
+  OpenCallerLine();
+  start_seconds_ = Now();
+  interpreter_.SetAttribute(kDefaultAttribute);
+  screen_.SetWindow(1, kScreenRows);
+  screen_.ClearWindow(kDefaultAttribute);
+  screen_.SetWindow(1, kWindowLastRow);
+  DrawStatusLine(true);
+  Flush();
+}
+
+void DoorIo::ExitHandler() {
+  // A console never opened (an error before the line was known) is opened now, so that the
+  // message that ended the program stays on the sysop's terminal.
+  OpenRealConsole(Lookup(environment_, "PAXLY_LINE").has_value() &&
+                  OnStdio(*Lookup(environment_, "PAXLY_LINE")));
+  SetColor(kLightGrey, kBlack);
+  // Closing leaves DTR raised: the BBS keeps the caller.
+  owned_line_.reset();
+  line_ = nullptr;
+  interpreter_.SetAttribute(kDefaultAttribute);
+  screen_.SetWindow(kStatusFirstRow, kStatusLastRow);
+  screen_.ClearWindow(kDefaultAttribute);
+  Flush();
+}
+
+int RunWithExitHandler(DoorIo& io, const std::function<void()>& visit) {
+  int code = 0;
+  try {
+    visit();
+  } catch (const DoorExit& exit) {
+    code = exit.code;
+  } catch (...) {
+    // An unexpected failure still restores the line and the console before it goes on.
+    io.ExitHandler();
+    throw;
+  }
+  io.ExitHandler();
+  return code;
+}
+
+}  // namespace paxly
