@@ -14,7 +14,8 @@ namespace paxly {
 namespace {
 
 std::filesystem::path Resolve(const DoorIo& io, std::string_view path) {
-  return MapDosPath(path, io.Environment(), io.DoorDirectory());
+  return MapDosPath(path, [&io](const std::string& name) { return io.LookupEnv(name); },
+                    io.DoorDirectory());
 }
 
 // RIPscrip 1.x: reset the RIP screen, draw the door's framed background, set the text window.

@@ -31,7 +31,8 @@ DoorServices::DoorServices(Screen& screen, const Calendar& calendar, std::string
 std::string DoorServices::LogName() const { return GuestLogName(node_id_); }
 
 std::filesystem::path DoorServices::Resolve(std::string_view path) const {
-  return MapDosPath(path, io_.Environment(), io_.DoorDirectory());
+  return MapDosPath(path, [this](const std::string& name) { return io_.LookupEnv(name); },
+                    io_.DoorDirectory());
 }
 
 SharedFile DoorServices::OpenShared(std::string_view path, NewFileMode new_file_mode) {

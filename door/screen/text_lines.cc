@@ -32,7 +32,7 @@ bool TextLineReader::Next(std::string& line) {
   return true;
 }
 
-std::vector<std::string> SplitTextLines(std::string_view text) {
+std::vector<std::string> TextFileLines(std::string_view text) {
   std::istringstream in{std::string(text)};
   TextLineReader reader(in);
   std::vector<std::string> lines;

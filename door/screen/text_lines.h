@@ -31,6 +31,6 @@ class TextLineReader {
 };
 
 // Every line of `text`, each cut to kMaxTextLine.
-std::vector<std::string> SplitTextLines(std::string_view text);
+std::vector<std::string> TextFileLines(std::string_view text);
 
 }  // namespace paxly

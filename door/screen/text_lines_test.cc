@@ -19,17 +19,17 @@ TEST(TextLinesTest, LineEndsAndEndOfText) {
       {"art\r\n\x1ASAUCE00 block", {"art"}},  // nothing behind Ctrl-Z
       {std::string("\x00\xFF\x1B[1m\n", 7), {std::string("\x00\xFF\x1B[1m", 6)}},
   };
-  for (const Case& c : cases) EXPECT_EQ(SplitTextLines(c.text), c.want) << c.text;
+  for (const Case& c : cases) EXPECT_EQ(TextFileLines(c.text), c.want) << c.text;
 }
 
 TEST(TextLinesTest, LongLinesAreCutAndTheirRestSkipped) {
   std::string text = std::string(300, 'x') + "\r\nnext";
-  Lines lines = SplitTextLines(text);
+  Lines lines = TextFileLines(text);
   ASSERT_EQ(lines.size(), 2u);
   EXPECT_EQ(lines[0], std::string(255, 'x'));
   EXPECT_EQ(lines[1], "next");
   // A CR falling just past the cut does not leak into the next line.
-  lines = SplitTextLines(std::string(255, 'y') + "\r\nz");
+  lines = TextFileLines(std::string(255, 'y') + "\r\nz");
   EXPECT_EQ(lines, (Lines{std::string(255, 'y'), "z"}));
 }
 

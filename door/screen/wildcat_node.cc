@@ -49,7 +49,7 @@ std::string ReadWhole(const std::filesystem::path& path, std::int64_t limit,
 
 std::vector<std::string> ReadLines(const NodeLocation& node, std::string_view name,
                                    FileProblemReporter& reporter) {
-  return SplitTextLines(ReadWhole(NodeFile(node, name), kMaxNodeTextFile, reporter,
+  return TextFileLines(ReadWhole(NodeFile(node, name), kMaxNodeTextFile, reporter,
                                   node.directory_text + std::string(name)));
 }
 

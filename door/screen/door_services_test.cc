@@ -1,0 +1,158 @@
+#include "door/screen/door_services.h"
+
+#include <gtest/gtest.h>
+
+#include <fstream>
+#include <sstream>
+
+#include "door/screen/door_fixture.h"
+
+namespace paxly {
+namespace {
+
+namespace fs = std::filesystem;
+using paxly::testing::DoorFixture;
+
+std::string ReadFile(const fs::path& path) {
+  std::ifstream in(path, std::ios::binary);
+  std::stringstream s;
+  s << in.rdbuf();
+  return s.str();
+}
+
+// Holds `path` the way another node appending to it would.
+std::optional<SharedFile> HoldLike(const fs::path& path) {
+  OpenResult held = SharedFile::Open(
+      path, {Access::kAppend, Sharing::kDenyWrite, Creation::kCreateIfMissing,
+             NewFileMode::kDefault});
+  EXPECT_EQ(held.status, OpenStatus::kOpened);
+  return std::move(held.file);
+}
+
+class DoorServicesTest : public DoorFixture {
+ protected:
+  DoorServicesTest() : DoorFixture({2026, 12, 22, 2, 10, 0, 0, 0}, /*headless=*/true) {}
+};
+
+TEST_F(DoorServicesTest, LogEntriesGoToTheNodesLog) {
+  services_.LogActivity("[=====]", false);
+  services_.LogActivity("MAIN MENU", true);
+  EXPECT_EQ(ReadFile(DoorFile("GUESTLOG.007")), "[=====]\r\n          * MAIN MENU\r\n");
+  EXPECT_EQ(fs::status(DoorFile("GUESTLOG.007")).permissions() & fs::perms::all,
+            fs::perms::owner_read | fs::perms::owner_write);
+  services_.SetNodeId("123");
+  services_.LogActivity("Paged the SysOp", true);
+  EXPECT_EQ(ReadFile(DoorFile("GUESTLOG.123")), "          * Paged the SysOp\r\n");
+}
+
+TEST_F(DoorServicesTest, AnExistingLogIsAppendedToWhateverTheCaseOfItsName) {
+  { std::ofstream(DoorFile("guestlog.007"), std::ios::binary) << "old\r\n"; }
+  services_.LogActivity("new", false);
+  EXPECT_EQ(ReadFile(DoorFile("guestlog.007")), "old\r\nnew\r\n");
+  EXPECT_FALSE(fs::exists(DoorFile("GUESTLOG.007")));
+}
+
+// A clock that lets the other node's hold go after `release_after`.
+class ReleasingClock : public FakeClock {
+ public:
+  ReleasingClock(std::optional<SharedFile>& held, std::chrono::milliseconds release_after)
+      : held_(held), release_after_(release_after) {}
+  void Sleep(std::chrono::milliseconds duration) override {
+    FakeClock::Sleep(duration);
+    if (held_ && Monotonic() >= release_after_) held_.reset();
+  }
+
+ private:
+  std::optional<SharedFile>& held_;
+  std::chrono::milliseconds release_after_;
+};
+
+TEST_F(DoorServicesTest, LockRetryCountsWhileAnotherNodeHoldsTheFile) {
+  std::optional<SharedFile> held = HoldLike(DoorFile("PAXLY.LOG"));
+  ReleasingClock clock(held, std::chrono::seconds(9));
+  Calendar calendar(clock);
+  DoorServices services(screen_, calendar, "7");
+  io_.MoveCursor(1, 19);
+  io_.SendText("door text on row 19");
+  const std::string row_before = RowText(19, 1, 20);
+
+  SharedFile file = services.OpenShared("paxly.log");
+  file.Append(std::string_view("entry\r\n"));
+  file.Close();
+
+  EXPECT_EQ(ReadFile(DoorFile("PAXLY.LOG")), "entry\r\n");
+  EXPECT_EQ(console_.Messages(), (std::vector<std::string>{"LOCK RETRY 1", "LOCK RETRY 2",
+                                                            "LOCK RETRY 3", "LOCK RETRY 4",
+                                                            "LOCK RETRY 5"}));
+  EXPECT_LT(clock.Monotonic(), std::chrono::seconds(10));  // taken as soon as it was free
+  EXPECT_EQ(RowText(19, 1, 20), row_before);  // the counter is gone again
+  EXPECT_EQ(Sent().find("LOCK RETRY"), std::string::npos);  // and never reached the caller
+}
+
+TEST_F(DoorServicesTest, LockRetryShowsOnTheLocalConsoleAtRow19) {
+  std::optional<SharedFile> held = HoldLike(DoorFile("PAXLY.LOG"));
+  // Look at the console while the third attempt is shown.
+  class PeekingClock : public FakeClock {
+   public:
+    PeekingClock(LocalScreen& screen, std::optional<SharedFile>& held) : screen_(screen), held_(held) {}
+    void Sleep(std::chrono::milliseconds duration) override {
+      FakeClock::Sleep(duration);
+      if (held_ && Monotonic() >= std::chrono::seconds(5)) {
+        for (int c = 1; c <= 20; ++c) seen += static_cast<char>(screen_.At(c, 19).glyph);
+        attribute = screen_.At(1, 19).attribute;
+        held_.reset();
+      }
+    }
+    std::string seen;
+    int attribute = -1;
+
+   private:
+    LocalScreen& screen_;
+    std::optional<SharedFile>& held_;
+  } clock(local_, held);
+  Calendar calendar(clock);
+  DoorServices services(screen_, calendar, "7");
+  services.OpenShared("PAXLY.LOG").Close();
+  EXPECT_EQ(clock.seen, "LOCK RETRY 3        ");
+  EXPECT_EQ(clock.attribute, 0x70);
+}
+
+TEST_F(DoorServicesTest, GivesUpAfterFiftyAttemptsWithTheFatalBox) {
+  std::optional<SharedFile> held = HoldLike(DoorFile("PAXLY.LOG"));
+  try {
+    services_.OpenShared("PAXLY.LOG");
+    FAIL() << "returned";
+  } catch (const DoorExit& exit) {
+    EXPECT_EQ(exit.code, 0);
+  }
+  ASSERT_GE(console_.Messages().size(), 50u);
+  EXPECT_EQ(console_.Messages()[49], "LOCK RETRY 50");
+  EXPECT_EQ(std::count_if(console_.Messages().begin(), console_.Messages().end(),
+                          [](const std::string& m) { return m.starts_with("LOCK RETRY"); }),
+            50);
+  EXPECT_GE(clock_.Monotonic(), std::chrono::seconds(100));
+  EXPECT_LT(clock_.Monotonic(), std::chrono::seconds(110));
+  EXPECT_EQ(RowText(10, 23, 53), " ERROR!! can not find the file!");
+  EXPECT_EQ(RowText(11, 36, 44), "PAXLY.LOG");  // centred on column 40
+  EXPECT_EQ(RowText(12, 23, 50), "    Please inform the SysOp!");
+  EXPECT_EQ(RowText(9, 10, 10) + RowText(9, 70, 70), "\xDA\xBF");
+  EXPECT_EQ(AttrAt(36, 11), 0x8F);  // blinking white
+  EXPECT_EQ(ReadFile(DoorFile("GUESTLOG.007")),
+            "          * Critical Error during access/creation of file: PAXLY.LOG\r\n");
+}
+
+TEST_F(DoorServicesTest, FatalErrorOnTheLogItselfLogsNothing) {
+  EXPECT_THROW(services_.FatalFileError("GUESTLOG.007"), DoorExit);
+  EXPECT_FALSE(fs::exists(DoorFile("GUESTLOG.007")));
+  EXPECT_THROW(services_.FatalFileError("SYSTEM.CFG"), DoorExit);
+  EXPECT_EQ(ReadFile(DoorFile("GUESTLOG.007")),
+            "          * Critical Error during access/creation of file: SYSTEM.CFG\r\n");
+  EXPECT_GE(clock_.Monotonic(), std::chrono::seconds(10));  // five seconds each
+}
+
+TEST_F(DoorServicesTest, AFileThatCannotBeCreatedIsAnIoError) {
+  EXPECT_THROW(services_.OpenShared("NOSUCHDIR\\PAXLY.LOG"), FileIoError);
+}
+
+}  // namespace
+}  // namespace paxly
