@@ -34,7 +34,7 @@ void EnsureAtsSequence(const std::filesystem::path& directory, std::uint16_t tod
 }
 
 std::optional<AtsSequence> ReadAtsSequence(const SharedFile& file) {
-  const std::vector<std::string> lines = SplitTextLines(file.ReadRest(0));
+  const std::vector<std::string> lines = TextFileLines(file.ReadRest(0));
   if (lines.size() < 2) return std::nullopt;
   const std::optional<std::int32_t> day = ParseInt32(lines[0]);
   const std::optional<std::int32_t> sequence = ParseInt32(lines[1]);

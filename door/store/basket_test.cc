@@ -71,7 +71,7 @@ TEST(BasketArithmetic, WrittenTableTaxesOnlyPayersOfTheSysopsState) {
   }
   const OrderTableText outside = WriteOrderTable(ExampleBasket(), 0.06, "FL", "OH", "$");
   EXPECT_EQ(Money(outside.total), "30.00");
-  const std::vector<std::string> lines = SplitTextLines(outside.text);
+  const std::vector<std::string> lines = TextFileLines(outside.text);
   ASSERT_EQ(lines.size(), 8u);
   EXPECT_EQ(lines[3], "     2   Gold membership                   10.00    0.00     3.00    23.00");
   EXPECT_EQ(lines[4], "     1   Door t-shirt                       5.00    0.00     2.00     7.00");
@@ -80,7 +80,7 @@ TEST(BasketArithmetic, WrittenTableTaxesOnlyPayersOfTheSysopsState) {
 
 TEST(OrderTable, HasTheBoxedHeaderTotalsAndClosingRuleInCrLfLines) {
   const OrderTableText table = WriteOrderTable(ExampleBasket(), 0.06, "OH", "OH", "$");
-  const std::vector<std::string> lines = SplitTextLines(table.text);
+  const std::vector<std::string> lines = TextFileLines(table.text);
   ASSERT_EQ(lines.size(), 8u);
   const std::string top = "\xD5\xCD\xCD\xCD\xCD\xCD\xCD\xD1" + std::string(31, '\xCD') +
                           "\xD1" + std::string(8, '\xCD') + "\xD1" + std::string(7, '\xCD') +
@@ -109,7 +109,7 @@ TEST(OrderTable, HasTheBoxedHeaderTotalsAndClosingRuleInCrLfLines) {
   // A description of the full 30 characters keeps a blank before the cost column.
   OrderBasket wide;
   AppendBasketLine(wide, Line(1, std::string(30, 'W'), 1, 1));
-  EXPECT_EQ(SplitTextLines(WriteOrderTable(wide, 0, "", "", "$").text)[3],
+  EXPECT_EQ(TextFileLines(WriteOrderTable(wide, 0, "", "", "$").text)[3],
             "     1   " + std::string(30, 'W') + "     1.00    0.00     0.00     1.00");
 }
 

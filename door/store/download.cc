@@ -1,0 +1,110 @@
+#include "door/store/download.h"
+
+#include <filesystem>
+
+#include "common/dos_path.h"
+#include "platform/line.h"
+#include "platform/process.h"
+
+namespace paxly {
+
+const std::vector<Protocol>& Protocols() {
+  static const std::vector<Protocol> kProtocols = {
+      {'Z', " Zmodem", "Zmodem", "sz -m"},
+      {'X', " Xmodem ", "Xmodem", "sx"},
+      {'C', " Xmodem CRC", "Xmodem CRC", "sx"},
+      {'O', " 1K-Xmodem", "1K Xmodem", "sx -k"},
+      {'F', " 1K-Xmodem-G", "1K Xmodem-G", "sx -k -g"},
+      {'Y', " Ymodem", "Ymodem", "sb -k"},
+      {'G', " Ymodem-G", "Ymodem-G", "sb -k"},
+      {'Q', "uit (Don't download!)", "", ""},
+  };
+  return kProtocols;
+}
+
+std::vector<std::string> DriverArguments(int port, const Protocol& protocol,
+                                         const std::string& file) {
+  std::vector<std::string> args = {"port", std::to_string(port), "pB4096"};
+  std::string word;
+  for (const char* c = protocol.command;; ++c) {
+    if (*c == ' ' || *c == '\0') {
+      if (!word.empty()) args.push_back(word);
+      word.clear();
+      if (*c == '\0') break;
+    } else {
+      word += *c;
+    }
+  }
+  args.push_back(file);
+  return args;
+}
+
+namespace {
+
+const Protocol& ProtocolMenu(Store& store) {
+  Screen& s = store.screen;
+  DoorIo& io = store.io;
+  s.DrawBox(26, 55, 9, 20, 14, 1, kBoxDoubleTop, "PROTOCOL", true);
+  int row = 10;
+  std::string keys;
+  for (const Protocol& p : Protocols()) {
+    s.MenuOption(29, row++, p.key, p.menu_text, 11, false, 14, 1);
+    keys += p.key;
+  }
+  io.SetColor(14, 1);
+  io.MoveCursor(26, 18);
+  io.SendText("\xC3" + std::string(28, '\xC4') + "\xB4");
+  io.SetColor(15, 1);
+  io.MoveCursor(29, 19);
+  io.SendText("Pick One ");
+  s.PromptArrow(142, 1);
+  const unsigned char key = s.PickKey(CharSet::Of(keys), true, true, 45, 19, 14, 1);
+  for (const Protocol& p : Protocols()) {
+    if (p.key == key) return p;
+  }
+  return Protocols().back();
+}
+
+// ProtocolPath is a DOS path (stored in upper case); a bare name that is not in the door's
+// directory is left to the program search path.
+std::string DriverProgram(Store& store) {
+  const std::string& stored = store.records.preferences.ProtocolPath;
+  const std::filesystem::path mapped =
+      MapDosPath(stored, store.Lookup(), store.io.DoorDirectory());
+  const bool bare = stored.find_first_of("\\/:") == std::string::npos;
+  std::error_code ignored;
+  if (bare && !std::filesystem::exists(mapped, ignored)) return stored;
+  return mapped.string();
+}
+
+}  // namespace
+
+bool DownloadFile(Store& store, const std::string& path) {
+  const Protocol& protocol = ProtocolMenu(store);
+  if (protocol.key == 'Q') return true;
+  DoorIo& io = store.io;
+  io.ClearScreen();
+  io.LocalTextAt(1, 1,
+                 io.Caller().UserName + "  downloading via:" + protocol.log_name + "  " + path,
+                 0x07);
+  io.Pause(2000);
+  const std::filesystem::path file = std::filesystem::absolute(
+      MapDosPath(path, store.Lookup(), io.DoorDirectory()));
+  std::vector<std::string> argv = DriverArguments(io.Caller().ComPort, protocol, file.string());
+  argv.insert(argv.begin(), DriverProgram(store));
+  io.Flush();
+  Line* line = io.CallerLine();
+  const ProcessStatus status =
+      RunProgram(argv, line ? line->Descriptor() : -1, io.Env());
+  bool result = false;
+  if (status.started) {
+    store.Log("Downloaded " + path + " via: " + protocol.log_name);
+    result = true;
+  }
+  io.Pause(2000);
+  io.ClearScreen();
+  io.DrawStatusLine(false);
+  return result;
+}
+
+}  // namespace paxly

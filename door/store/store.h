@@ -1,0 +1,75 @@
+#pragma once
+// Everything a storefront screen works on, gathered by RunDoor for the visit: the door's
+// I/O and services, the loaded configuration, the caller's account, the basket and the item
+// buffer. The storefront's operations are free functions on a Store.
+
+#include <functional>
+#include <string>
+
+#include "common/card_setup.h"
+#include "common/category_table.h"
+#include "common/codes_setup.h"
+#include "common/dos_path.h"
+#include "common/item_files.h"
+#include "common/item_record.h"
+#include "common/preferences.h"
+#include "common/system_config.h"
+#include "door/link/caller_io.h"
+#include "door/screen/calendar.h"
+#include "door/screen/door_services.h"
+#include "door/screen/node_account.h"
+#include "door/screen/screen.h"
+#include "door/store/basket.h"
+#include "door/store/store_state.h"
+
+namespace paxly {
+
+struct StoreRecords {
+  CardSetup card;
+  DoorPreferences preferences;
+  CategoryTable categories;
+  SystemConfig system;
+  CodesSetup codes;
+};
+
+struct Store;
+
+// The steps that belong to checkout and code redemption. Until they are plugged in,
+// checkout is the review of the basket in its ordering mode and a code key only shows its
+// help file.
+struct StoreHooks {
+  std::function<void(Store&)> checkout;
+  std::function<void(Store&, char key)> redeem_code;
+  std::function<void()> reset_payment;  // ResetPaymentInfo
+  bool* ship_to_present = nullptr;      // PaymentInfo's mark, cleared with the basket
+};
+
+struct Store {
+  DoorIo& io;
+  Screen& screen;
+  DoorServices& services;
+  const Calendar& calendar;
+  StoreState& state;
+  StoreRecords& records;
+  OrderBasket& basket;
+  NodeAccount& account;  // the caller's profile, expiry and birth date (node files)
+  ItemFiles& items;
+  StoreHooks hooks;
+  ItemRecord item;       // the item buffer: always the item last read
+
+  void Log(std::string_view text) { services.LogActivity(text, true); }
+  void ReadItem(std::int32_t position) { item = items.ReadItem(state.CurrentCategory, position); }
+  const std::string& CallerProfile() const { return account.profile; }
+  // The DOS path mapping with the door's environment (PAXLY_DRIVE_x).
+  EnvironmentLookup Lookup() const {
+    return [this](const std::string& name) { return io.LookupEnv(name); };
+  }
+};
+
+// The basket's companions cleared with it.
+void ClearStoreBasket(Store& store);
+
+// Checkout through the hook, or the review in ordering mode when none is plugged in.
+void Checkout(Store& store);
+
+}  // namespace paxly
