@@ -1,0 +1,131 @@
+#include "common/number_list.h"
+
+#include <gtest/gtest.h>
+
+#include <fstream>
+
+#include "common/file_io_error.h"
+#include "common/test_temp_dir.h"
+
+namespace paxly {
+namespace {
+
+using Lines = std::vector<std::string>;
+
+void WriteText(const std::filesystem::path& path, const std::string& text) {
+  std::ofstream(path, std::ios::binary) << text;
+}
+
+std::string ReadText(const std::filesystem::path& path) {
+  std::ifstream in(path, std::ios::binary);
+  return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+}
+
+TEST(NumberListTest, LinesEndInCrLfLfOrAMix) {
+  struct Case {
+    std::string text;
+    Lines lines;
+  };
+  const Case cases[] = {
+      {"", {}},
+      {"AB12\r\nCD34\r\n", {"AB12", "CD34"}},
+      {"AB12\nCD34\n", {"AB12", "CD34"}},
+      {"AB12\r\nCD34\nEF56\r\n", {"AB12", "CD34", "EF56"}},
+      {"AB12\r\nCD34", {"AB12", "CD34"}},          // the last line needs no line end
+      {"AB12\r\nCD34\r", {"AB12", "CD34"}},        // nor a complete one
+      {"AB12\r\n\r\n", {"AB12", ""}},              // a trailing empty line counts
+      {"AB12\n\nCD34\n", {"AB12", "", "CD34"}},
+      {"\r\n", {""}},
+      {" AB12 \r\n", {" AB12 "}},                  // blanks belong to the line
+      {"AB\r12\n", {"AB\r12"}},                    // a CR inside a line is a character
+  };
+  testing::TempDir dir;
+  for (const Case& c : cases) {
+    EXPECT_EQ(c.lines, SplitListLines(c.text)) << ::testing::PrintToString(c.text);
+    WriteText(dir / "TABS10.LST", c.text);
+    EXPECT_EQ(static_cast<std::int32_t>(c.lines.size()), CountNumbers(dir / "TABS10.LST"))
+        << ::testing::PrintToString(c.text);
+  }
+}
+
+TEST(NumberListTest, MissingListCountsZero) {
+  testing::TempDir dir;
+  EXPECT_EQ(0, CountNumbers(dir / "PRIVATE2.LST"));
+}
+
+TEST(NumberListTest, CodesMatchUpperCasedWholeLinesOnly) {
+  EXPECT_TRUE(ListLineHolds("ab12cd", "AB12CD"));
+  EXPECT_TRUE(ListLineHolds("AB12CD", "AB12CD"));
+  EXPECT_FALSE(ListLineHolds(" AB12CD", "AB12CD"));
+  EXPECT_FALSE(ListLineHolds("AB12CD ", "AB12CD"));
+  EXPECT_FALSE(ListLineHolds("AB12C", "AB12CD"));
+  EXPECT_FALSE(ListLineHolds("", "AB12CD"));
+}
+
+TEST(NumberListTest, RemovingACodeDropsEveryCopyAndCountsTheRest) {
+  struct Case {
+    std::string list;
+    bool found;
+    std::string rest;
+    std::int32_t written;
+  };
+  const Case cases[] = {
+      {"ab12cd\r\nEF34\r\n", true, "EF34\r\n", 1},
+      {"EF34\nAB12CD\nGH56\n", true, "EF34\r\nGH56\r\n", 2},  // LF list comes back in CR LF
+      {"AB12CD\r\nX\r\nab12cd\r\n", true, "X\r\n", 1},
+      {"X\r\nAB12CD\r\n\r\n", true, "X\r\n\r\n", 2},           // the empty line stays
+      {" AB12CD\r\nAB12CD \r\n", false, " AB12CD\r\nAB12CD \r\n", 2},
+      {"AB12CD", true, "", 0},
+  };
+  for (const Case& c : cases) {
+    const ListWithoutCode result = RemoveCode(c.list, "AB12CD");
+    EXPECT_EQ(c.found, result.found) << ::testing::PrintToString(c.list);
+    EXPECT_EQ(c.written, result.lines_written) << ::testing::PrintToString(c.list);
+    if (c.found) {
+      EXPECT_EQ(c.rest, result.text) << ::testing::PrintToString(c.list);
+    }
+  }
+}
+
+TEST(NumberListTest, TenCodesAndAnEmptyLineLeaveTenLinesAfterARedemption) {
+  std::string with_empty_line;
+  for (int i = 0; i < 10; ++i) with_empty_line += "CODE" + std::to_string(i) + "\r\n";
+  const std::string without = with_empty_line;
+  with_empty_line += "\r\n";
+  EXPECT_EQ(10, RemoveCode(with_empty_line, "CODE3").lines_written);
+  EXPECT_EQ(9, RemoveCode(without, "CODE3").lines_written);
+}
+
+SharedFile OpenListExclusively(const std::filesystem::path& path) {
+  OpenOptions options;
+  options.sharing = Sharing::kDenyWrite;
+  OpenResult opened = SharedFile::Open(path, options);
+  if (!opened.file) throw std::runtime_error(opened.reason);
+  return std::move(*opened.file);
+}
+
+TEST(NumberListTest, RedeemedCodeIsRewrittenOutOfTheFile) {
+  testing::TempDir dir;
+  WriteText(dir / "tabs10.lst", "AAAA\nbbbb\r\nCCCC");
+  std::filesystem::permissions(dir / "tabs10.lst", std::filesystem::perms(0600));
+  SharedFile list = OpenListExclusively(dir / "tabs10.lst");
+  EXPECT_EQ(std::optional<std::int32_t>(2), RemoveCodeFromList(list, "BBBB"));
+  list.Close();
+  EXPECT_EQ("AAAA\r\nCCCC\r\n", ReadText(dir / "tabs10.lst"));
+  EXPECT_EQ(std::filesystem::perms(0600), std::filesystem::status(dir / "tabs10.lst").permissions() &
+                                              std::filesystem::perms::all);
+  EXPECT_EQ(1, std::distance(std::filesystem::directory_iterator(dir.path()),
+                             std::filesystem::directory_iterator()));
+}
+
+TEST(NumberListTest, UnknownCodeLeavesTheFileAsItWas) {
+  testing::TempDir dir;
+  WriteText(dir / "BBS25.LST", "AAAA\nBBBB\n");
+  SharedFile list = OpenListExclusively(dir / "BBS25.LST");
+  EXPECT_EQ(std::nullopt, RemoveCodeFromList(list, "ZZZZ"));
+  list.Close();
+  EXPECT_EQ("AAAA\nBBBB\n", ReadText(dir / "BBS25.LST"));
+}
+
+}  // namespace
+}  // namespace paxly
