@@ -143,5 +143,31 @@ TEST_F(DisplayFilesTest, MissingNodeDoorSysShowsTheFatalBox) {
   EXPECT_NE(RowText(11).find("C:\\WC\\wcwork\\node3\\door.sys"), std::string::npos);
 }
 
+
+class NodeIdTest : public paxly::testing::DoorFixture {
+ protected:
+  std::string Require(std::optional<std::string> value) {
+    Environment env;
+    if (value) env["WCNODEID"] = *value;
+    DoorIo io(caller_, local_, console_, clock_, &line_, env, nullptr, dir_.path());
+    io.SetStartTime(clock_.Now().SecondsOfDay());
+    Screen screen(io, calendar_);
+    try {
+      return RequireNodeId(screen);
+    } catch (const DoorExit&) {
+      return "(notice)";
+    }
+  }
+};
+
+TEST_F(NodeIdTest, OnlyAnIdThatNamesFilesSafelyIsTaken) {
+  EXPECT_EQ(Require("12"), "12");
+  EXPECT_EQ(Require("7"), "7");
+  for (const char* bad : {"", "../x", "a/b", "a\\b", "C:", ".."}) {
+    EXPECT_EQ(Require(std::string(bad)), "(notice)") << bad;
+  }
+  EXPECT_EQ(Require(std::nullopt), "(notice)");
+}
+
 }  // namespace
 }  // namespace paxly

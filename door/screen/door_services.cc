@@ -36,14 +36,18 @@ std::filesystem::path DoorServices::Resolve(std::string_view path) const {
 }
 
 SharedFile DoorServices::OpenShared(std::string_view path, NewFileMode new_file_mode) {
-  const std::filesystem::path target = Resolve(path);
-  const OpenOptions options{Access::kAppend, Sharing::kDenyWrite, Creation::kCreateIfMissing,
-                            new_file_mode};
-  RetryResult result = OpenWithRetry(target, options, LockRetryPolicy{}, *this, wait_clock_);
+  return OpenLocked(path, {Access::kAppend, Sharing::kDenyWrite, Creation::kCreateIfMissing,
+                           new_file_mode});
+}
+
+SharedFile DoorServices::OpenLocked(std::string_view path, const OpenOptions& options) {
+  RetryResult result =
+      OpenWithRetry(Resolve(path), options, LockRetryPolicy{}, *this, wait_clock_);
   switch (result.outcome) {
     case RetryOutcome::kOpened:
       return std::move(*result.last.file);
     case RetryOutcome::kNotFound:
+      if (options.creation == Creation::kOpenExisting) break;
       throw FileIoError(std::string(path), "cannot create the file: " + result.last.reason);
     case RetryOutcome::kGaveUp:
       break;

@@ -55,6 +55,9 @@ class DoorServices : public FileProblemReporter {
   // apart while another node holds it; then the fatal file error. A file that cannot be
   // created at all (its directory is missing) throws FileIoError.
   SharedFile OpenShared(std::string_view path, NewFileMode new_file_mode = NewFileMode::kOwnerOnly);
+  // The same wait with any access (a record file read and rewritten in place, say). A file
+  // that must exist and does not is a fatal file error.
+  SharedFile OpenLocked(std::string_view path, const OpenOptions& options);
 
   // One line in the activity log, indented as an event entry when asked.
   void LogActivity(std::string_view text, bool indent);

@@ -154,5 +154,17 @@ TEST_F(DoorServicesTest, AFileThatCannotBeCreatedIsAnIoError) {
   EXPECT_THROW(services_.OpenShared("NOSUCHDIR\\PAXLY.LOG"), FileIoError);
 }
 
+
+TEST_F(DoorServicesTest, OpenLockedWaitsForAnyAccessAndNeedsAnExistingFile) {
+  const OpenOptions read_write{Access::kReadWrite, Sharing::kDenyWrite, Creation::kOpenExisting,
+                               NewFileMode::kDefault};
+  { std::ofstream(DoorFile("ITEMS_A.DAT"), std::ios::binary) << "abc"; }
+  SharedFile file = services_.OpenLocked("items_a.dat", read_write);
+  EXPECT_EQ(file.Size(), 3);
+  file.Close();
+  EXPECT_THROW(services_.OpenLocked("ITEMS_B.DAT", read_write), DoorExit);
+  EXPECT_EQ(RowText(11, 35, 45), "ITEMS_B.DAT");
+}
+
 }  // namespace
 }  // namespace paxly

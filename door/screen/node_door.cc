@@ -36,6 +36,15 @@ void NodeIdNotice(Screen& screen) {
   throw DoorExit{0};
 }
 
+std::string RequireNodeId(Screen& screen) {
+  std::optional<std::string> id = screen.Io().LookupEnv("WCNODEID");
+  if (!id || id->empty() || id->find_first_of(std::string_view("/\\:\0", 4)) != std::string::npos ||
+      id->find("..") != std::string::npos) {
+    NodeIdNotice(screen);
+  }
+  return *id;
+}
+
 NodeDoorSys ReadNodeDoorSys(DoorIo& io, const NodeLocation& node, NodeAccount& account,
                             FileProblemReporter& reporter) {
   NodeDoorSys info = ReadNodeDoorSys(node, account, reporter);
