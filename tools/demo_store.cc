@@ -1,0 +1,192 @@
+#include "tools/demo_store.h"
+
+#include <fstream>
+#include <stdexcept>
+
+#include "common/card_setup.h"
+#include "common/category_table.h"
+#include "common/codes_setup.h"
+#include "common/item_files.h"
+#include "common/preferences.h"
+#include "common/system_config.h"
+
+namespace paxly {
+namespace {
+
+namespace fs = std::filesystem;
+
+// Writing a fresh directory nobody else uses: a busy or missing file is a plain error.
+class ThrowingReporter : public FileProblemReporter {
+ public:
+  void OnLockRetry(int) override {}
+  void OnLockRetryEnd(int) override {}
+  void FatalFileError(const std::string& file) override {
+    throw std::runtime_error("cannot open " + file);
+  }
+};
+
+void WriteText(const fs::path& path, const std::string& text) {
+  std::ofstream out(path, std::ios::binary | std::ios::trunc);
+  out << text;
+  if (!out) throw std::runtime_error("cannot write " + path.string());
+}
+
+std::string CrLf(std::initializer_list<std::string> lines) {
+  std::string text;
+  for (const std::string& line : lines) text += line + "\r\n";
+  return text;
+}
+
+ItemRecord Item(int position, const std::string& description, double cost) {
+  ItemRecord item = ItemRecord::New(position);
+  item.Description = description;
+  item.ItemCost = cost;
+  item.MaxQuantity = 1;
+  item.DefaultProfile = "          ";
+  return item;
+}
+
+void WriteCatalogue(const fs::path& dir) {
+  CategoryTable table = CategoryTable::Defaults();
+  const char* names[] = {"BBS Subscriptions", "Door Goodies", "Grown-up Corner"};
+  for (int n = 0; n < 3; ++n) {
+    table.CategoryName[static_cast<std::size_t>(n)] = names[n];
+    table.CategoryOpen[static_cast<std::size_t>(n)] = true;
+  }
+  table.MinimumAge[2] = 21;
+  SaveCategoryTable(dir, table);
+
+  ThrowingReporter reporter;
+  SystemWaitClock clock;
+  ItemFiles items(dir, reporter, clock);
+
+  ItemRecord silver = Item(0, "Silver membership, 30 days", 10.00);
+  silver.Taxable = true;
+  silver.ChangeProfile = true;
+  silver.DefaultProfile = "SILVER    ";
+  silver.UpgradePriority = 5;
+  silver.ExpireDays = 30;
+  silver.MinutesPerDay = 90;
+  silver.DetailLines = {"Ninety minutes a day for thirty days,",
+                        "full access to the file areas and",
+                        "the message networks.", "", "", "", "", "", "", ""};
+  items.WriteItem('A', 0, silver);
+  ItemRecord gold = Item(1, "Gold membership, one year", 99.00);
+  gold.Taxable = true;
+  gold.ChangeProfile = true;
+  gold.DefaultProfile = "GOLD      ";
+  gold.UpgradePriority = 9;
+  gold.ExpireDays = 365;
+  gold.MinutesPerDay = 240;
+  gold.AddAccountCredits = 500;
+  gold.DetailLines[0] = "Four hours a day for a whole year,";
+  gold.DetailLines[1] = "and 500 credits for the door games.";
+  items.WriteItem('A', 1, gold);
+  ItemRecord credits = Item(2, "100 extra credits", 5.00);
+  credits.MaxQuantity = 10;
+  credits.AddAccountCredits = 100;
+  credits.DetailLines[0] = "Credits for the games; buy up to ten packs.";
+  items.WriteItem('A', 2, credits);
+
+  ItemRecord shirt = Item(0, "Demo BBS t-shirt", 15.00);
+  shirt.Taxable = true;
+  shirt.MaxQuantity = 5;
+  shirt.ExtraChargeAmount = 4.50;
+  shirt.ExtraChargeLabel = "Shipping";
+  shirt.ExtraChargePerUnit = true;
+  shirt.VerifyShipping = true;
+  shirt.DetailLines[0] = "Black cotton, white logo, sizes S to XXL.";
+  items.WriteItem('B', 0, shirt);
+  ItemRecord mug = Item(1, "Coffee mug", 8.00);
+  mug.MaxQuantity = 3;
+  mug.ExtraChargeAmount = 3.00;
+  mug.ExtraChargeLabel = "Handling";
+  mug.DetailLines[0] = "Holds a full pot for the long nights.";
+  items.WriteItem('B', 1, mug);
+  ItemRecord disk = Item(2, "Sysop's utility pack", 2.00);
+  disk.AttachedFile = "FILES\\DEMO.ZIP";
+  disk.DetailLines[0] = "A sample file: download it from here.";
+  items.WriteItem('B', 2, disk);
+
+  ItemRecord poster = Item(0, "Late-night poster", 12.00);
+  poster.DetailLines[0] = "For callers of 21 and over.";
+  items.WriteItem('C', 0, poster);
+}
+
+void WriteSettings(const fs::path& dir, bool with_driver) {
+  SystemConfig system = SystemConfig::Defaults();
+  system.SysopName = "Demo Sysop";
+  system.BbsName = "Paxly Demo BBS";
+  system.WildcatHome = "C:\\WC\\";
+  system.StateCode = "OH";
+  system.SalesTaxRate = 0.06;
+  system.ReceiptConference = "N";
+  system.LastchgConference = "N";
+  system.PageStart = "0800";
+  system.PageEnd = "2200";
+  system.MinimumSession = "";
+  system.BbsType = 'G';
+  SaveSystemConfig(dir, system);
+
+  DoorPreferences preferences = DoorPreferences::Defaults();
+  preferences.PermitLogoff = true;
+  preferences.CurrencySign = "$";
+  preferences.ProtocolPath = with_driver ? "PAXDSZ" : "";
+  SaveDoorPreferences(dir, preferences);
+
+  SaveCardSetup(dir, CardSetup{});
+  SaveCodes(dir, CodesSetup{});
+}
+
+void WriteScreens(const fs::path& dir) {
+  WriteText(dir / "HELLO1.ANS",
+            CrLf({"\x1b[1;33mWelcome to the Paxly demo store!\x1b[0m", "",
+                  "Browse the categories, tag a few items and review your order.",
+                  "Nothing is charged: this store only pretends."}));
+  WriteText(dir / "MAIN.HLP",
+            CrLf({"Pick a category letter to see its items.",
+                  "Y reviews your order, $ pays for it, Q goes back to the BBS."}));
+  WriteText(dir / "CATEGORY.HLP",
+            CrLf({"Brief shows fifteen items a page; Detailed one item at a time.",
+                  "Tag items with B, cancel them with C."}));
+  fs::create_directories(dir / "FILES");
+  std::string zip = "PK\x05\x06";
+  zip.append(18, '\0');  // an empty zip archive
+  WriteText(dir / "FILES" / "DEMO.ZIP", zip);
+}
+
+}  // namespace
+
+std::string DoorSysText(const std::string& caller_name, int com_port, int minutes) {
+  const bool remote = com_port != 0;
+  return CrLf({"COM" + std::to_string(com_port) + ":", remote ? "38400" : "0", "8", "1",
+               remote ? "38400" : "N", "Y", "Y", "Y", "Y", caller_name, "Columbus, OH",
+               "614 555-0100", "614 555-0100", "SECRET", "10", "1", "12/22/26",
+               std::to_string(minutes * 60), std::to_string(minutes), "GR", "23", "Y", "",
+               "", "12/31/99", "1", "", "0", "0", "0", "9999", "01/01/70", "", "", "Demo Sysop",
+               caller_name, "00:00", "Y", "N", "Y", "7", "0", "01/01/70", "00:00", "00:00",
+               "32768", "0", "0", "0", "", "0", "0"});
+}
+
+void WriteDemoStore(const fs::path& directory, const DemoStoreOptions& options) {
+  fs::create_directories(directory);
+  const fs::path dir = fs::absolute(directory);
+  WriteText(dir / "door.cfg",
+            CrLf({"GAP", dir.string() + "/", "Demo Sysop", "Paxly Demo BBS", "0"}));
+  WriteText(dir / "DOOR.SYS", DoorSysText(options.caller_name, options.com_port,
+                                          options.minutes));
+  const fs::path node = dir / "WC" / "WCWORK" / ("NODE" + options.node_id);
+  fs::create_directories(node);
+  WriteText(node / "door.sys", DoorSysText(options.caller_name, options.com_port,
+                                           options.minutes));
+  WriteSettings(dir, !options.protocol_driver.empty());
+  WriteCatalogue(dir);
+  WriteScreens(dir);
+  if (!options.protocol_driver.empty()) {
+    std::error_code ignored;
+    fs::remove(dir / "paxdsz", ignored);
+    fs::create_symlink(fs::absolute(options.protocol_driver), dir / "paxdsz");
+  }
+}
+
+}  // namespace paxly

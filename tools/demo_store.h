@@ -1,0 +1,32 @@
+#pragma once
+// A small demo store in a throwaway door directory: the configuration and catalogue files
+// written with the common/ writers, a door configuration file, a DOOR.SYS, a few display
+// and help files and a file attached to an item. make_demo_store writes it for the README's
+// demo; the end-to-end tests start from it.
+
+#include <filesystem>
+#include <string>
+
+namespace paxly {
+
+struct DemoStoreOptions {
+  // The caller's name and port in DOOR.SYS: port 0 is a local visit, any other a caller on
+  // the line the door is given (PAXLY_LINE).
+  std::string caller_name = "Demo Caller";
+  int com_port = 0;
+  int minutes = 60;
+  // The protocol driver; linked into the directory as "paxdsz" and named "PAXDSZ" in
+  // OLPREF.DAT when not empty.
+  std::filesystem::path protocol_driver;
+  // Also the node's door.sys the door reads for a remote visit, under the demo's Wildcat
+  // home "C:\WC\" (PAXLY_DRIVE_C pointing at the directory): WC/WCWORK/NODE<id>/door.sys.
+  std::string node_id = "1";
+};
+
+// Creates `directory` when needed and writes the store into it; throws on any failure.
+void WriteDemoStore(const std::filesystem::path& directory, const DemoStoreOptions& options = {});
+
+// The DOOR.SYS lines for a caller (52 lines, CR LF).
+std::string DoorSysText(const std::string& caller_name, int com_port, int minutes);
+
+}  // namespace paxly
