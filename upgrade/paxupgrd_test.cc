@@ -1,0 +1,255 @@
+// paxupgrd and make_sample_404 run as real programs in a temporary door directory.
+#include <gtest/gtest.h>
+
+#include <fstream>
+#include <map>
+#include <random>
+
+#include "common/card_setup.h"
+#include "common/item_record.h"
+#include "upgrade/run_program.h"
+#include "upgrade/sample_404.h"
+
+namespace paxly {
+namespace {
+
+using Bytes = std::vector<std::uint8_t>;
+using Snapshot = std::map<std::string, Bytes>;  // file name -> contents
+
+using upgrade_testing::ProgramRun;
+using upgrade_testing::RunProgram;
+
+const std::string kIntroduction =
+    "PAXUPGRD: upgrade of the Paxly data files from version 4.04 to version 4.05\n"
+    "\n"
+    "If you're upgrading from a version prior to version 4.04\n"
+    "then you will have to upgrade to version 4.04 first!\n"
+    "\n"
+    "Make sure you don't have files in your paxly directory\n"
+    "\n"
+    "that have a SAV extention   IE:  ITEM_A.SAV\n"
+    "\n"
+    "YOU DID MAKE A BACKUP DIDN'T YOU?\n"
+    "\n\n\n\n\n\n"
+    "Press Y to upgrade now, or press N to abort the upgrade!\n";
+
+const std::string kCompletion =
+    "Upgrade is Complete!\n"
+    "Your OLD item_x.dat file has been saved as ITEM_X.SAV!\n"
+    "Your OLD CARD.DAT file has been saved as CARD.SAV!\n"
+    "\n"
+    "After you have determined that your upgrade has been\n"
+    "successfull you may delete or archive them.\n";
+
+std::string ConvertingLines(char last_letter, bool card) {
+  std::string lines;
+  for (char letter = 'A'; letter <= last_letter; ++letter) {
+    lines += std::string("Converting ITEMS_") + letter + ".dat\n";
+  }
+  if (card) lines += "Converting CARD.DAT\n";
+  return lines;
+}
+
+Bytes ReadBytes(const std::filesystem::path& path) {
+  std::ifstream in(path, std::ios::binary);
+  return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+}
+
+void WriteBytes(const std::filesystem::path& path, const Bytes& bytes) {
+  std::ofstream(path, std::ios::binary)
+      .write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
+}
+
+Snapshot Take(const std::filesystem::path& directory) {
+  Snapshot files;
+  for (const auto& entry : std::filesystem::directory_iterator(directory)) {
+    files[entry.path().filename().string()] = ReadBytes(entry.path());
+  }
+  return files;
+}
+
+// The new item file for old contents: each 1204-byte record converted, in order.
+Bytes ConvertedItems(const Bytes& old) {
+  Bytes converted;
+  for (std::size_t at = 0; at + kItemRecordSize404 <= old.size(); at += kItemRecordSize404) {
+    const auto record = ConvertItem404(ConstByteSpan(old).subspan(at, kItemRecordSize404));
+    converted.insert(converted.end(), record.begin(), record.end());
+  }
+  return converted;
+}
+
+Bytes ConvertedCard(const Bytes& old) {
+  const auto record = ConvertCardSetup404(old);
+  return Bytes(record.begin(), record.end());
+}
+
+class PaxupgrdTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    std::mt19937_64 random(std::random_device{}());
+    dir_ = std::filesystem::temp_directory_path() /
+           ("paxupgrd-test-" + std::to_string(random() % 1000000000));
+    ASSERT_FALSE(WriteSample404(dir_).has_value());
+    before_ = Take(dir_);
+  }
+  void TearDown() override { std::filesystem::remove_all(dir_); }
+
+  ProgramRun Upgrade(const std::string& answer) {
+    return RunProgram(PAXUPGRD_PATH, {}, dir_, answer);
+  }
+
+  // Letters first..last converted from the snapshot taken at the start: the old file kept as
+  // ITEMS_x.SAV, byte for byte, and ITEMS_x.DAT in the new layout (both empty when the
+  // category had no file).
+  void ExpectItemsConverted(char first, char last) {
+    const Snapshot now = Take(dir_);
+    for (char letter = first; letter <= last; ++letter) {
+      SCOPED_TRACE(std::string("category ") + letter);
+      const std::string dat = std::string("ITEMS_") + letter + ".DAT";
+      const std::string sav = std::string("ITEMS_") + letter + ".SAV";
+      const Bytes old = before_.count(dat) ? before_.at(dat) : Bytes();
+      ASSERT_TRUE(now.count(sav));
+      ASSERT_TRUE(now.count(dat));
+      EXPECT_EQ(old, now.at(sav));
+      EXPECT_EQ(ConvertedItems(old), now.at(dat));
+    }
+  }
+
+  void ExpectCardConverted() {
+    const Bytes old = before_.at("CARD.DAT");
+    EXPECT_EQ(old, ReadBytes(dir_ / "CARD.SAV"));
+    EXPECT_EQ(ConvertedCard(old), ReadBytes(dir_ / "CARD.DAT"));
+  }
+
+  std::filesystem::path dir_;
+  Snapshot before_;
+};
+
+TEST_F(PaxupgrdTest, YesConvertsTheTenItemFilesAndTheCardFile) {
+  const ProgramRun run = Upgrade("Y\n");
+  EXPECT_EQ(0, run.exit_code) << run.err;
+  EXPECT_EQ(kIntroduction + ConvertingLines('J', true) + kCompletion, run.out);
+  EXPECT_EQ("", run.err);
+  ExpectItemsConverted('A', 'J');
+  ExpectCardConverted();
+  EXPECT_EQ(22u, Take(dir_).size());
+
+  // The 3 records of category B: the old fields as they were, 360 zero bytes behind them.
+  const Bytes old_b = before_.at("ITEMS_B.DAT");
+  const Bytes new_b = ReadBytes(dir_ / "ITEMS_B.DAT");
+  ASSERT_EQ(3 * kItemRecordSize, new_b.size());
+  for (std::size_t k = 0; k < 3; ++k) {
+    const auto old_record = old_b.begin() + k * kItemRecordSize404;
+    const auto new_record = new_b.begin() + k * kItemRecordSize;
+    EXPECT_TRUE(std::equal(old_record, old_record + kItemRecordSize404, new_record)) << k;
+    EXPECT_TRUE(std::all_of(new_record + kItemRecordSize404, new_record + kItemRecordSize,
+                            [](std::uint8_t b) { return b == 0; }))
+        << k;
+  }
+  // Checks through Dragon move from old byte 6 to byte 7; Diners Club is none.
+  const Bytes card = ReadBytes(dir_ / "CARD.DAT");
+  EXPECT_EQ(1, before_.at("CARD.DAT")[6]);
+  EXPECT_EQ(0, card[6]);
+  EXPECT_EQ(1, card[7]);
+}
+
+TEST_F(PaxupgrdTest, LowerCaseYUpgradesToo) {
+  const ProgramRun run = Upgrade("y\r\n");
+  EXPECT_EQ(0, run.exit_code) << run.err;
+  ExpectItemsConverted('A', 'J');
+  ExpectCardConverted();
+}
+
+TEST_F(PaxupgrdTest, AnyOtherAnswerTouchesNothing) {
+  for (const std::string answer : {"N\n", "n\n", "yes\n", "Yes\n", " Y\n", "Y \n", "YY\n", "\n", ""}) {
+    const ProgramRun run = Upgrade(answer);
+    EXPECT_EQ(1, run.exit_code) << ::testing::PrintToString(answer);
+    EXPECT_EQ(kIntroduction, run.out) << ::testing::PrintToString(answer);
+    EXPECT_EQ(before_, Take(dir_)) << ::testing::PrintToString(answer);
+  }
+}
+
+TEST_F(PaxupgrdTest, ASavFileOfTheFirstCategoryStopsBeforeAnyChange) {
+  WriteBytes(dir_ / "ITEMS_A.SAV", {1, 2, 3});
+  before_ = Take(dir_);
+  const ProgramRun run = Upgrade("Y\n");
+  EXPECT_EQ(2, run.exit_code);
+  EXPECT_NE(std::string::npos, run.err.find("ITEMS_A.DAT")) << run.err;
+  EXPECT_NE(std::string::npos, run.err.find("ITEMS_A.SAV")) << run.err;
+  EXPECT_EQ(before_, Take(dir_));
+}
+
+TEST_F(PaxupgrdTest, ASavFileOfALaterCategoryInAnyCaseStopsThere) {
+  WriteBytes(dir_ / "items_c.sav", {9});
+  before_ = Take(dir_);
+  const ProgramRun run = Upgrade("Y\n");
+  EXPECT_EQ(2, run.exit_code);
+  EXPECT_EQ(kIntroduction + ConvertingLines('C', false), run.out);
+  EXPECT_NE(std::string::npos, run.err.find("items_c.sav already exists")) << run.err;
+  ExpectItemsConverted('A', 'B');
+  Snapshot now = Take(dir_);
+  EXPECT_EQ(Bytes{9}, now.at("items_c.sav"));   // never replaced
+  EXPECT_EQ(Bytes(), now.at("ITEMS_C.DAT"));     // made to exist before the rename
+  EXPECT_EQ(before_.at("CARD.DAT"), now.at("CARD.DAT"));
+  EXPECT_EQ(0u, now.count("ITEMS_D.DAT"));
+}
+
+TEST_F(PaxupgrdTest, MissingCardFileStopsAfterTheItemFiles) {
+  std::filesystem::remove(dir_ / "CARD.DAT");
+  before_ = Take(dir_);
+  const ProgramRun run = Upgrade("Y\n");
+  EXPECT_EQ(2, run.exit_code);
+  EXPECT_EQ(kIntroduction + ConvertingLines('J', true), run.out);
+  EXPECT_NE(std::string::npos, run.err.find("CARD.DAT")) << run.err;
+  ExpectItemsConverted('A', 'J');
+  EXPECT_FALSE(std::filesystem::exists(dir_ / "CARD.SAV"));
+  EXPECT_FALSE(std::filesystem::exists(dir_ / "CARD.DAT"));
+}
+
+TEST_F(PaxupgrdTest, FilesNotInThe404LayoutAreRefusedBeforeAnyChange) {
+  struct Case {
+    std::string file;
+    std::size_t size;
+  };
+  for (const Case& c : {Case{"ITEMS_D.DAT", 1205}, Case{"items_j.dat", 1564},
+                        Case{"CARD.DAT", 534}, Case{"CARD.DAT", 0}}) {
+    SCOPED_TRACE(c.file + " of " + std::to_string(c.size) + " bytes");
+    std::filesystem::remove_all(dir_);
+    ASSERT_FALSE(WriteSample404(dir_).has_value());
+    WriteBytes(dir_ / c.file, Bytes(c.size, 0));
+    before_ = Take(dir_);
+    const ProgramRun run = Upgrade("Y\n");
+    EXPECT_EQ(2, run.exit_code);
+    EXPECT_EQ(kIntroduction, run.out);
+    EXPECT_NE(std::string::npos, run.err.find(c.file)) << run.err;
+    EXPECT_EQ(before_, Take(dir_));
+  }
+}
+
+TEST_F(PaxupgrdTest, OldRecordsWithLeftoversConvertByValueUnderAnyNameCase) {
+  std::mt19937 random(17);
+  Bytes old(2 * kItemRecordSize404);
+  for (auto& byte : old) byte = static_cast<std::uint8_t>(random());
+  WriteBytes(dir_ / "items_e.dat", old);
+  const ProgramRun run = Upgrade("Y\n");
+  EXPECT_EQ(0, run.exit_code) << run.err;
+  EXPECT_EQ(old, ReadBytes(dir_ / "ITEMS_E.SAV"));
+  EXPECT_EQ(ConvertedItems(old), ReadBytes(dir_ / "ITEMS_E.DAT"));
+  EXPECT_FALSE(std::filesystem::exists(dir_ / "items_e.dat"));
+}
+
+TEST_F(PaxupgrdTest, SampleWriterMakesA404DirectoryAndNeverOverwrites) {
+  const std::filesystem::path sample = dir_ / "sample";
+  ProgramRun run = RunProgram(MAKE_SAMPLE_404_PATH, {sample.string()}, dir_, "");
+  EXPECT_EQ(0, run.exit_code) << run.err;
+  EXPECT_EQ(before_, Take(sample));  // the same files the library writes
+  EXPECT_EQ(2 * kItemRecordSize404, before_.at("ITEMS_A.DAT").size());
+  EXPECT_EQ(kCardRecordSize404, before_.at("CARD.DAT").size());
+
+  run = RunProgram(MAKE_SAMPLE_404_PATH, {sample.string()}, dir_, "");
+  EXPECT_EQ(1, run.exit_code);
+  EXPECT_NE(std::string::npos, run.err.find("already there")) << run.err;
+}
+
+}  // namespace
+}  // namespace paxly
