@@ -5,19 +5,29 @@
 
 #include "door/link/caller_io.h"
 #include "door/link/drop_files.h"
+#include "door/link/line_choice.h"
 
 namespace paxly {
 namespace {
 
 constexpr int kMaxIrq = 15;
 
-// The caller is on our own standard input or output: the sysop's terminal cannot be there.
-bool OnStdio(const std::string& spec) {
+}  // namespace
+
+bool CallerOnStdio(const std::string& spec) {
   std::string base = spec.substr(0, spec.find(','));
   return base == "stdio" || base == "fd:0" || base == "fd:1";
 }
 
-}  // namespace
+std::optional<std::string> CallerLineSpec(const CallerInfo& caller, const Environment& env) {
+  if (auto chosen = Lookup(env, "PAXLY_LINE")) return chosen;
+  if (caller.CommType != DropCommType::kNotGiven) {
+    // DOOR32.SYS's handle is only a hint: boards write -1 or 0 for a caller on standard I/O.
+    if (IsSocketOrTerminal(caller.CommHandle)) return "fd:" + std::to_string(caller.CommHandle);
+    return std::string("stdio");
+  }
+  return ChooseLineSpec(env, caller.ComPort);
+}
 
 void DoorIo::ParseIrq(const std::vector<std::string>& params) {
   if (params.size() < 2) return;
@@ -43,27 +53,20 @@ void DoorIo::OpenCallerLine() {
     OpenRealConsole(false);
     return;
   }
-  if (line_ != nullptr) {  // handed in (tests)
-    OpenRealConsole(false);
-    return;
+  if (line_ == nullptr) {  // else handed in by the caller of DoorIo
+    std::optional<std::string> spec = CallerLineSpec(caller_, environment_);
+    OpenRealConsole(spec && CallerOnStdio(*spec));
+    if (!spec) return;  // a speed but no port: nothing to open, output stays local
+    try {
+      LineOptions options;
+      options.signals = signals_;
+      AdoptLine(OpenLine(*spec, options));
+    } catch (const LineError& e) {
+      LocalMessage(std::string("\a\a\xFE ERROR: Unable to open the caller's line: ") + e.what());
+      throw DoorExit{0};
+    }
   }
-  std::optional<std::string> spec = Lookup(environment_, "PAXLY_LINE");
-  if (!spec && caller_.CommType != DropCommType::kNotGiven) {
-    // DOOR32.SYS's handle is only a hint: boards write -1 or 0 for a caller on standard I/O.
-    spec = IsSocketOrTerminal(caller_.CommHandle) ? "fd:" + std::to_string(caller_.CommHandle)
-                                                  : std::string("stdio");
-  }
-  if (!spec) spec = ChooseLineSpec(environment_, caller_.ComPort);
-  OpenRealConsole(spec && OnStdio(*spec));
-  if (!spec) return;  // a speed but no port: nothing to open, output stays local
-  try {
-    LineOptions options;
-    options.signals = signals_;
-    AdoptLine(OpenLine(*spec, options));
-  } catch (const LineError& e) {
-    LocalMessage(std::string("\a\a\xFE ERROR: Unable to open the caller's line: ") + e.what());
-    throw DoorExit{0};
-  }
+  OpenRealConsole(false);
   long speed = caller_.LockedSpeed != 0 ? caller_.LockedSpeed : caller_.ConnectSpeed;
   line_->SetLine(speed, 8, 0, 1);
 }
@@ -85,8 +88,8 @@ void DoorIo::StartDoor(const std::vector<std::string>& params) {
 void DoorIo::ExitHandler() {
   // A console never opened (an error before the line was known) is opened now, so that the
   // message that ended the program stays on the sysop's terminal.
-  OpenRealConsole(Lookup(environment_, "PAXLY_LINE").has_value() &&
-                  OnStdio(*Lookup(environment_, "PAXLY_LINE")));
+  auto chosen = Lookup(environment_, "PAXLY_LINE");
+  OpenRealConsole(chosen && CallerOnStdio(*chosen));
   SetColor(kLightGrey, kBlack);
   // Closing leaves DTR raised: the BBS keeps the caller.
   owned_line_.reset();
