@@ -51,7 +51,9 @@ RetryResult RetryWhileBusy(const std::function<OpenResult()>& try_open,
     while (counted < due) reporter.OnLockRetry(policy.first_attempt_number + counted++);
     const auto next_count = first_failure + counted * kLockRetryInterval;
     const auto until_next = std::chrono::ceil<std::chrono::milliseconds>(next_count - now);
-    clock.SleepFor(std::min(kLockPollInterval, until_next));
+    const auto poll = now - first_failure < kLockFastPollPeriod ? kLockFastPollInterval
+                                                                : kLockPollInterval;
+    clock.SleepFor(std::min(poll, until_next));
   }
   if (counted > 0) reporter.OnLockRetryEnd(counted);
   return result;

@@ -147,8 +147,11 @@ class SystemWaitClock : public WaitClock {
 // One attempt is counted per this much waiting, as the screens promise ("retried every 2
 // seconds")...
 inline constexpr std::chrono::milliseconds kLockRetryInterval{2000};
-// ...but the file is tried this often, so a node freeing it after 50 ms is followed at once
-// instead of two seconds later.
+// ...but the file is tried this often, so a node freeing it is followed at once instead of
+// two seconds later. Most holders (a log entry, a record) let go within moments, so the first
+// half second is watched closely; a longer wait costs no more than 20 opens a second.
+inline constexpr std::chrono::milliseconds kLockFastPollInterval{10};
+inline constexpr std::chrono::milliseconds kLockFastPollPeriod{500};
 inline constexpr std::chrono::milliseconds kLockPollInterval{50};
 // The door's limit for shared files (about 100 seconds).
 inline constexpr int kDoorLockAttempts = 50;
@@ -173,7 +176,7 @@ struct RetryResult {
 // been counted. Any other failure counts as busy. The first failure is attempt
 // first_attempt_number and is reported at once; each further kLockRetryInterval of waiting
 // counts and reports the next attempt; between counts the open is re-tried every
-// kLockPollInterval. The wait gives up when the interval of the last counted attempt has run
+// kLockFastPollInterval for the first kLockFastPollPeriod, then every kLockPollInterval. The wait gives up when the interval of the last counted attempt has run
 // out, so 50 attempts wait about 100 seconds.
 RetryResult RetryWhileBusy(const std::function<OpenResult()>& try_open,
                            const LockRetryPolicy& policy, FileProblemReporter& reporter,

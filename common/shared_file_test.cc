@@ -64,7 +64,8 @@ TEST(LockRetryTest, FileFreedAfter50msIsTakenAfter50ms) {
   EXPECT_EQ(RetryOutcome::kOpened, result.outcome);
   EXPECT_EQ(std::vector<int>{1}, reporter.retries);
   EXPECT_EQ(std::vector<int>{1}, reporter.ended_after);
-  EXPECT_EQ(std::vector<milliseconds>{milliseconds(50)}, clock.sleeps);
+  EXPECT_EQ(milliseconds(50), clock.now - std::chrono::steady_clock::time_point{});
+  for (const auto sleep : clock.sleeps) EXPECT_EQ(kLockFastPollInterval, sleep);
 }
 
 TEST(LockRetryTest, CountsOneAttemptPerTwoSeconds) {
@@ -77,6 +78,9 @@ TEST(LockRetryTest, CountsOneAttemptPerTwoSeconds) {
   EXPECT_EQ(Range(1, 3), reporter.retries);
   EXPECT_EQ(std::vector<int>{3}, reporter.ended_after);
   EXPECT_EQ(milliseconds(5050), clock.now - std::chrono::steady_clock::time_point{});
+  // Watched closely at first, then at the slower pace.
+  EXPECT_EQ(kLockFastPollInterval, clock.sleeps.front());
+  EXPECT_EQ(kLockPollInterval, clock.sleeps.back());
 }
 
 TEST(LockRetryTest, GivesUpAfterTheLastCountedAttemptsInterval) {
