@@ -45,7 +45,9 @@ class ItemFiles {
   // leaves an empty file. Otherwise the packed items go to a temporary file that is flushed
   // and renamed over the item file in one step, so a crash leaves the old file or the new
   // one. A temporary file that cannot be made is fatal, named "items_" + letter + ".$$$".
-  // Returns the position to show next: position - 1, or 0 for the first item.
+  // Returns the position to show next: position - 1, or 0 for the first item. The editor shows
+  // its own notices around the call (one item: " Deleting Item number one! ", more:
+  // " Packing the File, Please Wait! ") and reads the item to show.
   std::int32_t DeleteItem(char letter, std::int32_t position);
 
  private:
