@@ -159,6 +159,7 @@ RefreshOutcome RefreshProfileList(const std::filesystem::path& directory,
   LockRetryPolicy policy;
   policy.max_attempts = kSecLevelLockAttempts;
   policy.first_attempt_number = 0;
+  policy.wait_after_last_attempt = false;  // the sixth failure ends the wait at once
   RefreshRetryReporter retry_reporter(reporter);
   RetryResult opened = OpenWithRetry(seclevel_path, options, policy, retry_reporter, clock);
   if (opened.outcome == RetryOutcome::kNotFound) {

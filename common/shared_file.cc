@@ -49,6 +49,10 @@ RetryResult RetryWhileBusy(const std::function<OpenResult()>& try_open,
       break;
     }
     while (counted < due) reporter.OnLockRetry(policy.first_attempt_number + counted++);
+    if (!policy.wait_after_last_attempt && counted >= policy.max_attempts) {
+      result.outcome = RetryOutcome::kGaveUp;
+      break;
+    }
     const auto next_count = first_failure + counted * kLockRetryInterval;
     const auto until_next = std::chrono::ceil<std::chrono::milliseconds>(next_count - now);
     const auto poll = now - first_failure < kLockFastPollPeriod ? kLockFastPollInterval

@@ -159,6 +159,9 @@ inline constexpr int kDoorLockAttempts = 50;
 struct LockRetryPolicy {
   int max_attempts = kDoorLockAttempts;  // attempts counted before giving up
   int first_attempt_number = 1;          // the number shown for the first failure
+  // Whether the last counted attempt still gets its two seconds before the wait gives up
+  // (the door's loops pause after every failure), or the wait ends as soon as it is counted.
+  bool wait_after_last_attempt = true;
 };
 
 enum class RetryOutcome {

@@ -105,6 +105,21 @@ TEST(LockRetryTest, CounterMayStartAtZeroWithItsOwnLimit) {
                                      clock);
   EXPECT_EQ(RetryOutcome::kGaveUp, result.outcome);
   EXPECT_EQ(Range(0, 5), reporter.retries);
+  EXPECT_EQ(std::chrono::seconds(12), clock.now - std::chrono::steady_clock::time_point{});
+}
+
+TEST(LockRetryTest, MayGiveUpAsSoonAsTheLastAttemptIsCounted) {
+  FakeClock clock;
+  Recorder reporter;
+  LockRetryPolicy policy;
+  policy.max_attempts = 6;
+  policy.first_attempt_number = 0;
+  policy.wait_after_last_attempt = false;
+  const auto result = RetryWhileBusy(BusyUntil(clock, std::chrono::hours(1)), policy, reporter,
+                                     clock);
+  EXPECT_EQ(RetryOutcome::kGaveUp, result.outcome);
+  EXPECT_EQ(Range(0, 5), reporter.retries);
+  EXPECT_EQ(std::chrono::seconds(10), clock.now - std::chrono::steady_clock::time_point{});
 }
 
 TEST(LockRetryTest, MissingFileIsNeverRetried) {
