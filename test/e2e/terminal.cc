@@ -85,7 +85,19 @@ void Terminal::Feed(std::string_view utf8) {
   if (!utf8.empty()) vterm_input_write(vt_, utf8.data(), utf8.size());
 }
 
-void Terminal::FeedCp437(std::string_view bytes) { Feed(Cp437StreamToUtf8(bytes)); }
+void Terminal::FeedCp437(std::string_view bytes) {
+  static constexpr std::string_view kClear = "\x1b[2J";
+  std::string with_homes;
+  for (char b : bytes) {
+    with_homes.push_back(b);
+    clear_match_ = b == kClear[clear_match_] ? clear_match_ + 1 : (b == '\x1b' ? 1 : 0);
+    if (clear_match_ == kClear.size()) {
+      with_homes += "\x1b[H";
+      clear_match_ = 0;
+    }
+  }
+  Feed(Cp437StreamToUtf8(with_homes));
+}
 
 Cell Terminal::At(int row, int col) const {
   Cell cell;

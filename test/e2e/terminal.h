@@ -60,6 +60,10 @@ class Terminal {
   Terminal& operator=(const Terminal&) = delete;
 
   void Feed(std::string_view utf8);
+  // The caller's stream: code page 437, shown as a BBS caller's ANSI terminal shows it. Those
+  // terminals follow the PC's ANSI driver, where ESC [2J also homes the cursor; an xterm
+  // leaves it in place, so the home is added here (also when the sequence is split between
+  // two reads).
   void FeedCp437(std::string_view bytes);
 
   Cell At(int row, int col) const;  // 1-based; outside the screen: a blank default cell
@@ -91,6 +95,7 @@ class Terminal {
   VTerm* vt_ = nullptr;
   VTermScreen* screen_ = nullptr;
   std::string output_;
+  size_t clear_match_ = 0;  // bytes of ESC [2J matched so far in the caller's stream
   bool cursor_visible_ = true;
   bool alt_screen_ = false;
   int bells_ = 0;

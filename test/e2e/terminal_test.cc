@@ -110,6 +110,18 @@ TEST(TerminalTest, KeysAsAnXtermSendsThem) {
   EXPECT_EQ(t.TakeOutput(), "\x1b" "d");
 }
 
+TEST(TerminalTest, CallerStreamClearHomesTheCursorAsBbsTerminalsDo) {
+  Terminal t;
+  t.FeedCp437("\x1b[5;9Hold\x1b[2");
+  t.FeedCp437("Jnew\x1b[2;2H\x1b\x1b[2J");
+  EXPECT_EQ(t.Row(1), "");
+  EXPECT_EQ(t.Row(5), "");
+  EXPECT_EQ(t.Cursor(), (Position{1, 1}));
+  Terminal plain;  // the sysop's terminal is an xterm: the cursor stays
+  plain.Feed("\x1b[5;9H\x1b[2J");
+  EXPECT_EQ(plain.Cursor(), (Position{5, 9}));
+}
+
 TEST(TerminalTest, AnswersACursorPositionQuery) {
   Terminal t;
   t.Feed("\x1b[3;7H\x1b[6n");
