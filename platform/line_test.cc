@@ -292,6 +292,34 @@ TEST(OpenLineTest, StdioOnATerminalIsRawWhileOpenAndRestoredAfter) {
   for (int fd : {master, slave, go[0], go[1], done[0], done[1]}) close(fd);
 }
 
+// stdio on pipes: input from standard input, output to standard output, EOF is a lost
+// carrier. In a child, for the same reason as above.
+TEST(OpenLineTest, StdioReadsInputWritesOutputAndEofDropsTheCarrier) {
+  int in[2], out[2];
+  ASSERT_EQ(pipe(in), 0);
+  ASSERT_EQ(pipe(out), 0);
+  pid_t pid = fork();
+  if (pid == 0) {
+    dup2(in[0], 0);
+    dup2(out[1], 1);
+    close(in[1]);
+    auto line = OpenLine("stdio");
+    int first = line->WaitForByte(10s);
+    line->Send(std::string("echo:") + static_cast<char>(first));
+    int second = line->WaitForByte(10s);  // -1: the writer closed its end
+    _exit(second == -1 && !line->CarrierPresent() ? 0 : 1);
+  }
+  close(in[0]);
+  close(out[1]);
+  WritePeer(in[1], "z");
+  EXPECT_EQ(ReadPeer(out[0], 6), "echo:z");
+  close(in[1]);
+  int status = -1;
+  waitpid(pid, &status, 0);
+  EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
+  close(out[0]);
+}
+
 TEST(ChooseLineSpecTest, OrderOfChoice) {
   struct Case {
     Environment env;
