@@ -89,4 +89,19 @@ std::optional<std::int32_t> RemoveCodeFromList(SharedFile& list, std::string_vie
   return rest.lines_written;
 }
 
+std::optional<std::int32_t> TakeCodeFromList(const std::filesystem::path& list,
+                                             std::string_view code,
+                                             FileProblemReporter& reporter, WaitClock& clock,
+                                             LockRetryPolicy policy) {
+  OpenOptions options;
+  options.access = Access::kReadWrite;
+  options.sharing = Sharing::kDenyWrite;
+  RetryResult opened = OpenWithRetry(list, options, policy, reporter, clock);
+  if (opened.outcome != RetryOutcome::kOpened) return std::nullopt;
+  SharedFile& file = *opened.last.file;
+  const std::optional<std::int32_t> written = RemoveCodeFromList(file, code);
+  file.Close();
+  return written;
+}
+
 }  // namespace paxly

@@ -50,4 +50,14 @@ ListWithoutCode RemoveCode(std::string_view list_text, std::string_view code);
 // of lines written is returned. Failures throw FileIoError.
 std::optional<std::int32_t> RemoveCodeFromList(SharedFile& list, std::string_view code);
 
+// The door's whole redemption step on one list file: opened with the exclusive node lock
+// (waited for through `reporter`, up to the policy's attempts), searched, rewritten without
+// the code, closed. The lock is held from the search to the rename, so two nodes redeeming
+// from one list at once can neither both accept a code nor undo each other's removal. A
+// missing list, or one still busy after the attempts, holds no code: the result is empty.
+std::optional<std::int32_t> TakeCodeFromList(const std::filesystem::path& list,
+                                             std::string_view code,
+                                             FileProblemReporter& reporter, WaitClock& clock,
+                                             LockRetryPolicy policy = {});
+
 }  // namespace paxly

@@ -4,6 +4,7 @@
 
 #include <fstream>
 
+#include "common/catalogue_test_support.h"
 #include "common/file_io_error.h"
 #include "common/test_temp_dir.h"
 
@@ -125,6 +126,28 @@ TEST(NumberListTest, UnknownCodeLeavesTheFileAsItWas) {
   EXPECT_EQ(std::nullopt, RemoveCodeFromList(list, "ZZZZ"));
   list.Close();
   EXPECT_EQ("AAAA\nBBBB\n", ReadText(dir / "BBS25.LST"));
+}
+
+TEST(NumberListTest, TakingACodeFromAListFile) {
+  testing::TempDir dir;
+  catalogue_testing::RecordingReporter reporter;
+  catalogue_testing::FakeWaitClock clock;
+  EXPECT_EQ(std::nullopt, TakeCodeFromList(dir / "TABS25.LST", "AAAA", reporter, clock));
+  EXPECT_FALSE(std::filesystem::exists(dir / "TABS25.LST"));  // a list is never created
+
+  WriteText(dir / "TABS25.LST", "AAAA\nBBBB\n\n");
+  EXPECT_EQ(std::optional<std::int32_t>(2), TakeCodeFromList(dir / "TABS25.LST", "AAAA", reporter,
+                                                             clock));
+  EXPECT_EQ("BBBB\r\n\r\n", ReadText(dir / "TABS25.LST"));
+  EXPECT_EQ(std::nullopt, TakeCodeFromList(dir / "TABS25.LST", "AAAA", reporter, clock));
+  EXPECT_TRUE(reporter.retries.empty());
+
+  // Held by another node for longer than the door waits: the code counts as not found.
+  SharedFile holder = OpenListExclusively(dir / "TABS25.LST");
+  EXPECT_EQ(std::nullopt, TakeCodeFromList(dir / "TABS25.LST", "BBBB", reporter, clock));
+  EXPECT_EQ(50u, reporter.retries.size());
+  holder.Close();
+  EXPECT_EQ("BBBB\r\n\r\n", ReadText(dir / "TABS25.LST"));
 }
 
 }  // namespace
