@@ -60,9 +60,7 @@ enum class OpenStatus {
   kFailed,             // any other failure: permissions, a directory, no space ...
 };
 
-class SharedFile;
-
-struct OpenResult;
+struct OpenResult;  // below: it holds a SharedFile
 
 // An open file, closed by Close() or on destruction. Every failure after a successful open is
 // unexpected and throws FileIoError naming the file.
