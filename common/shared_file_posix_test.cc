@@ -92,8 +92,9 @@ TEST(SharedFileTest, AppendCreatesOwnerOnlyFileWhenAsked) {
             std::filesystem::status(dir / "PAXLY.LOG").permissions());
 }
 
-TEST(SharedFileTest, LockFollowsAFileRenamedOverTheName) {
-  // The name now denotes a new file; a lock on the old one would guard nothing.
+TEST(SharedFileTest, RewriteRenamedOverAHeldFileIsOpenedAfresh) {
+  // A node that rewrote a list and renamed it over the name frees the waiting nodes: the new
+  // file is not held, and opening it reads the new contents, not the old file's.
   TempDir dir;
   const auto path = dir / "TABS10.LST";
   WriteBytes(path, {'o', 'l', 'd'});
