@@ -87,7 +87,12 @@ void DoorIo::SendToCaller(std::string_view bytes) {
 
 void DoorIo::LocalText(std::string_view text) {
   interpreter_.Feed(text);
-  for (int bells = interpreter_.TakeBells(); bells > 0; --bells) console_->Bell();
+  int bells = interpreter_.TakeBells();
+  if (console_opener_) {
+    pending_bells_ += bells;  // rung on the real console once it is open
+    return;
+  }
+  for (; bells > 0; --bells) console_->Bell();
 }
 
 void DoorIo::SendText(std::string_view text) {
@@ -163,6 +168,7 @@ void DoorIo::OpenRealConsole(bool caller_on_stdio) {
     owned_console_ = std::move(opened);
     console_ = owned_console_.get();
   }
+  for (; pending_bells_ > 0; --pending_bells_) console_->Bell();
   for (const std::string& message : pending_messages_) console_->LocalMessage(message);
   pending_messages_.clear();
 }

@@ -200,6 +200,7 @@ class DoorIo {
   // Local messages written before the real console is open; replayed to it when it turns
   // out headless, so that standard error gets each exactly once.
   std::vector<std::string> pending_messages_;
+  int pending_bells_ = 0;
   ShellRunner shell_runner_;
   Clock& clock_;
   Line* line_;

@@ -37,8 +37,11 @@ struct ChatHalf {
 void DoorIo::ChatIdle(bool carrier_message) {
   Flush();
   Line* line = Remote() ? line_ : nullptr;
-  WaitResult result = clock_.WaitForInput(
-      line, *console_, clock_.Monotonic() + std::chrono::milliseconds(kStatusRefreshSeconds * 1000));
+  int wait_ms = kStatusRefreshSeconds * 1000;
+  // A lone ESC (the sysop's end of the chat) is told from a key sequence only after a while.
+  if (int pending = console_->PendingKeyTimeoutMs(); pending > 0) wait_ms = pending;
+  WaitResult result =
+      clock_.WaitForInput(line, *console_, clock_.Monotonic() + std::chrono::milliseconds(wait_ms));
   CheckTerminate();
   // A dead line would wake every wait at once; the caller is gone, so the visit ends.
   if (result == WaitResult::kInterrupted && Remote() && CarrierLost() && !line_->ByteWaiting()) {

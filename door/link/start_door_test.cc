@@ -97,6 +97,24 @@ TEST_F(StartDoorTest, ConsoleOpenerIsToldTheCallerIsNotOnStdio) {
   EXPECT_EQ(told, false);
 }
 
+TEST_F(StartDoorTest, MessagesAndBellsBeforeTheConsoleOpensReachItOnce) {
+  FakeConsole* real = nullptr;
+  f.io->SetConsoleOpener([&](bool) -> std::unique_ptr<Console> {
+    auto console = std::make_unique<FakeConsole>(true);
+    real = console.get();
+    return console;
+  });
+  std::filesystem::remove(dir_ / "DOOR.SYS");
+  EXPECT_EQ(RunWithExitHandler(*f.io, [&] { f.io->StartDoor({"door.cfg"}); }), 0);
+  ASSERT_NE(real, nullptr);  // opened by the exit handler
+  EXPECT_EQ(real->Bells(), 2);
+  ASSERT_EQ(real->Messages().size(), 1u);
+  EXPECT_EQ(real->Messages()[0].rfind("\xFE ERROR: ", 0), 0u);
+  EXPECT_EQ(f.console.Bells(), 0);
+  EXPECT_TRUE(f.console.Messages().empty());
+  EXPECT_EQ(real->Presented().At(1, 1).glyph, 0xFE);
+}
+
 TEST_F(StartDoorTest, AnUnopenableLineEndsWithAMessage) {
   DoorIo io(f.caller, f.screen, f.console, f.clock, nullptr, {{"PAXLY_LINE", "bogus:1"}},
             nullptr, dir_.path());
