@@ -194,7 +194,10 @@ bool DoorIo::KeyWaiting() {
 bool DoorIo::CarrierLost() { return line_ != nullptr && !line_->CarrierPresent(); }
 
 void DoorIo::CheckTerminate() {
-  if (signals_ != nullptr && signals_->terminate) throw DoorExit{0};
+  if (signals_ == nullptr) return;
+  if (signals_->terminate) throw DoorExit{0};
+  // A hang-up is a lost carrier, on a local visit too (the sysop's terminal went away).
+  if (signals_->hangup) EndWithMessage("Loss of Carrier Detected!  Returning to BBS!", false);
 }
 
 void DoorIo::EndWithMessage(std::string_view message, bool pause) {

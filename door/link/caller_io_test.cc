@@ -205,6 +205,22 @@ TEST(GetKey, PastMidnightKeepsTimingAndMinutes) {
   EXPECT_LT(f.Elapsed(), 150 + 184);
 }
 
+TEST(GetKey, SignalsEndTheWait) {
+  for (bool hangup : {false, true}) {
+    DoorFixture f(false);
+    SignalFlags signals;
+    DoorIo io(f.caller, f.screen, f.console, f.clock, nullptr, {}, &signals);
+    io.SetStartTime(f.clock.Now().SecondsOfDay());
+    f.clock.OnIdle([&](FakeClock& clock, MonoTime) {
+      clock.Advance(std::chrono::seconds(10));
+      (hangup ? signals.hangup : signals.terminate) = 1;
+    });
+    EXPECT_TRUE(DoorFixture::Ends([&] { io.GetKey(); }));
+    // SIGTERM is an orderly end without a word; SIGHUP is a lost carrier.
+    EXPECT_EQ(f.Row(22), hangup ? "Loss of Carrier Detected!  Returning to BBS!" : "");
+  }
+}
+
 TEST(GetKey, DrawsTheConsoleOnceBeforeWaitingNotPerCharacter) {
   DoorFixture f;
   for (int i = 0; i < 100; ++i) f.io->SendText("x");
