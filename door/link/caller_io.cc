@@ -101,11 +101,18 @@ void DoorIo::SendText(std::string_view text) {
 }
 
 void DoorIo::SendLine(std::string_view text) {
-  SendText(text);
+  // The text, light grey for the line end, the colour again: the bytes of SendText(text),
+  // SetColor(7, 0), CR LF and SetColor(remembered), handed to the line in one send.
+  LocalText(text);
   const uint8_t remembered = interpreter_.Attribute();
-  SetColor(kLightGrey, kBlack);
-  SendText("\r\n");
-  SetColor(remembered & 15, remembered >> 4);
+  std::string tail;
+  if (caller_.Ansi) tail += ColorSequence(kLightGrey);
+  tail += "\r\n";
+  if (caller_.Ansi) tail += ColorSequence(remembered);
+  LocalText(tail);
+  std::string all(text);
+  all += tail;
+  SendToCaller(all);
 }
 
 void DoorIo::SetColor(int fore, int back) {

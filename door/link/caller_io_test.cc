@@ -71,8 +71,11 @@ TEST(SendLine, EndsTheLineInLightGreyAndRestoresTheColour) {
   f.line.TakeSent();
   f.io->SendLine("Hi");
   EXPECT_EQ(f.line.Sent(), "Hi\x1b[0;37;40m\r\n\x1b[0;1;33;44m");
+  EXPECT_EQ(f.line.SendCalls(), 2);  // the SetColor, then the whole line in one
   EXPECT_EQ(f.io->Attribute(), 0x1E);
   EXPECT_EQ(f.screen.CursorRow(), 2);
+  f.io->SendLine("\x1b[0;31mred");  // a colour inside the text is the one restored
+  EXPECT_EQ(f.line.Sent().substr(f.line.Sent().size() - 10), "\x1b[0;31;40m");
 }
 
 TEST(CallerOutput, AnsiOffDropsColourAndCursorButKeepsText) {
