@@ -141,8 +141,8 @@ void InitVisit(Store& store, const std::vector<std::string>& params) {
   store.io.Caller().Rip = false;
   store.io.Caller().DoorName = kDoorName;
 
-  state.NodeId = store.io.LookupEnv("WCNODEID").value_or("");
-  if (state.NodeId.empty()) NodeIdNotice(store.screen);
+  // Also refuses an id that would lead the node's file names out of the door's directory.
+  state.NodeId = RequireNodeId(store.screen);
   store.services.SetNodeId(state.NodeId);
   state.LocalVisit = LocalVisitParameter(params);
   store.io.SetColor(7, 0);

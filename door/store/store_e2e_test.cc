@@ -1,13 +1,27 @@
 // Whole visits of the door: the paxly program started as a BBS starts it, the caller on a
-// socketpair and the sysop at a terminal, both read back through a terminal emulator.
+// socketpair and the sysop at a terminal, both read back through a terminal emulator. The
+// door directory starts as the demo store (tools/demo_store.h); tests change what they need.
 
 #include <gtest/gtest.h>
 
+#include <filesystem>
+#include <stdexcept>
+
+#include "common/item_files.h"
 #include "test/e2e/harness.h"
 #include "tools/demo_store.h"
 
 namespace paxly::e2e {
 namespace {
+
+using std::chrono::milliseconds;
+
+class ThrowingReporter : public FileProblemReporter {
+ public:
+  void OnLockRetry(int) override {}
+  void OnLockRetryEnd(int) override {}
+  void FatalFileError(const std::string& file) override { throw std::runtime_error(file); }
+};
 
 class StoreVisit : public ::testing::Test {
  protected:
@@ -27,19 +41,377 @@ class StoreVisit : public ::testing::Test {
     return o;
   }
 
+  // Replaces category `letter`'s items with `items`.
+  void WriteItems(char letter, const std::vector<ItemRecord>& items) {
+    std::filesystem::remove(door_.Dir() / ItemFileName(letter));
+    ThrowingReporter reporter;
+    SystemWaitClock clock;
+    ItemFiles files(door_.Dir(), reporter, clock);
+    for (std::size_t i = 0; i < items.size(); ++i) {
+      files.WriteItem(letter, static_cast<std::int32_t>(i), items[i]);
+    }
+  }
+
+  static ItemRecord Item(int position, const std::string& description, double cost) {
+    ItemRecord item = ItemRecord::New(position);
+    item.Description = description;
+    item.ItemCost = cost;
+    item.MaxQuantity = 1;
+    return item;
+  }
+
+  static std::vector<ItemRecord> NumberedItems(int count) {
+    std::vector<ItemRecord> items;
+    for (int i = 0; i < count; ++i) items.push_back(Item(i, "Thing " + std::to_string(i + 1), 1));
+    return items;
+  }
+
+  std::string Log() const { return door_.ReadFile("GUESTLOG.001").value_or(""); }
+
+  // From the start to the main menu: the about box and the greeting each wait for a key.
+  void StartToMenu(DoorOptions options) {
+    ASSERT_TRUE(door_.Start(options));
+    ASSERT_TRUE(door_.WaitForCallerText("Press [Any Key] to continue!"));
+    door_.TypeCaller(" ");
+    ASSERT_TRUE(door_.WaitForCallerText("Welcome to the Paxly demo store!"));
+    door_.TypeCaller(" ");
+    ASSERT_TRUE(WaitMenu());
+  }
+  void StartToMenu() { StartToMenu(Options()); }
+
+  // The menu throws away keys typed before its prompt is ready; it is ready when the
+  // cursor stands at the key column behind "Pick One JOHN ---==> ".
+  testing::AssertionResult WaitMenu() {
+    if (auto shown = door_.WaitForCallerText("Pick One JOHN"); !shown) return shown;
+    return door_.WaitUntil(
+        [&] {
+          const std::optional<Position> at = door_.Caller().Find("Pick One JOHN");
+          return at && door_.Caller().Cursor() == Position{at->row, 64};
+        },
+        "the cursor at the main menu's key column");
+  }
+
+  // Main menu -> category -> brief view (the category help is shown the first time).
+  void OpenBrief(char category, bool first_time = true) {
+    door_.TypeCaller(std::string(1, category));
+    ASSERT_TRUE(door_.WaitForCallerText("rief descriptions"));
+    door_.TypeCaller("b");
+    if (first_time) {
+      ASSERT_TRUE(door_.WaitForCallerText("Brief shows fifteen items a page"));
+      door_.TypeCaller(" ");
+    }
+    ASSERT_TRUE(door_.WaitForCallerText("etails on an item"));
+  }
+
+  // In the brief view: "B" and the item number; the quantity when asked for.
+  void BuyInBrief(int number, int quantity = 0) {
+    door_.TypeCaller("b");
+    ASSERT_TRUE(door_.WaitForCallerText("Enter the Item Number you want to Buy"));
+    door_.TypeCaller(std::to_string(number) + "\r");
+    if (quantity > 0) {
+      ASSERT_TRUE(door_.WaitForCallerText("How many of this Item would you like"));
+      door_.TypeCaller(std::to_string(quantity) + "\r");
+    }
+    ASSERT_TRUE(door_.WaitForCallerText("etails on an item"));
+  }
+
   DoorProcess door_;
 };
 
-TEST_F(StoreVisit, Explore) {
+// ---- Start-up and its ends ----------------------------------------------------------------
+
+TEST_F(StoreVisit, WithoutWcnodeidTheNoticeEndsTheVisitEvenLocally) {
+  for (bool local : {false, true}) {
+    DoorProcess door;
+    DemoStoreOptions demo;
+    demo.com_port = local ? 0 : 1;
+    WriteDemoStore(door.Dir(), demo);
+    DoorOptions o = Options();
+    o.env["PAXLY_DRIVE_C"] = door.Dir().string();
+    o.env.erase("WCNODEID");
+    if (local) {
+      o.args.push_back("/l");
+      o.line = CallerLine::kNone;
+    }
+    ASSERT_TRUE(door.Start(o));
+    if (local) {
+      ASSERT_TRUE(door.WaitForSysopText("Please enter your name:"));
+      door.TypeLocal("Sam Sysop\r");
+    }
+    const auto wait = [&](std::string_view text) {
+      return local ? door.WaitForSysopText(text) : door.WaitForCallerText(text);
+    };
+    EXPECT_TRUE(wait("The WCNODEID for this node has not been set!!"));
+    EXPECT_TRUE(door.ExitsWith(0, milliseconds(20000)));
+    EXPECT_FALSE(door.FileExists("GUESTLOG.001"));
+  }
+}
+
+TEST_F(StoreVisit, AMissingConfigurationFileIsNamedInTheFatalBox) {
+  struct Case {
+    const char* file;
+    const char* shown;
+  };
+  const Case cases[] = {{"SYSTEM.CFG", "system.cfg"}, {"STORES.DAT", "stores.dat"},
+                        {"OLPREF.DAT", "OLPREF.DAT"}, {"CODES.DAT", "Codes.DAT"}};
+  for (const Case& c : cases) {
+    DoorProcess door;
+    DemoStoreOptions demo;
+    demo.com_port = 1;
+    WriteDemoStore(door.Dir(), demo);
+    std::filesystem::remove(door.Dir() / c.file);
+    DoorOptions o = Options();
+    o.env["PAXLY_DRIVE_C"] = door.Dir().string();
+    ASSERT_TRUE(door.Start(o));
+    EXPECT_TRUE(door.WaitForCallerText("ERROR!! can not find the file!")) << c.file;
+    EXPECT_TRUE(door.WaitForCallerText(c.shown)) << c.file;
+    EXPECT_TRUE(door.ExitsWith(0, milliseconds(20000))) << c.file;
+  }
+}
+
+TEST_F(StoreVisit, ACallerWithoutAnsiGetsNoansiHlpOrTheBuiltInNotice) {
+  for (bool with_help : {true, false}) {
+    DoorProcess door;
+    DemoStoreOptions demo;
+    demo.com_port = 1;
+    WriteDemoStore(door.Dir(), demo);
+    // Neither the drop file nor the node's door.sys says ANSI; the terminal does not answer.
+    for (const char* name : {"DOOR.SYS", "WC/WCWORK/NODE1/door.sys"}) {
+      std::string text = DoorSysText("JOHN CALLER", 1, 60);
+      const std::size_t gr = text.find("\r\nGR\r\n");
+      text.replace(gr, 6, "\r\nNG\r\n");
+      door.WriteFile(name, text);
+    }
+    if (with_help) door.WriteFile("NOANSI.HLP", "Please switch your terminal to ANSI.\r\n");
+    DoorOptions o = Options();
+    o.env["PAXLY_DRIVE_C"] = door.Dir().string();
+    ASSERT_TRUE(door.Start(o));
+    if (with_help) {
+      // Raw bytes: the emulator takes the letter after the RIP query as part of it.
+      EXPECT_TRUE(door.WaitForCallerBytes("Please switch your terminal to ANSI.\r\n"));
+    } else {
+      EXPECT_TRUE(door.WaitForCallerText("ANSI is REQUIRED for this program to work properly."));
+      door.Settle();
+      EXPECT_TRUE(door.Running()) << "the built-in notice waits for a key";
+      door.TypeCaller(" ");
+    }
+    EXPECT_TRUE(door.ExitsWith(0, milliseconds(30000)));
+    EXPECT_FALSE(door.Caller().Contains("CATEGORIES"));
+  }
+}
+
+TEST_F(StoreVisit, ABannedNameIsLoggedShownTheBadnamesScreenAndSentBack) {
+  door_.WriteFile("BADNAMES.LST", "someone else\r\n" + std::string(3000, 'x') +
+                                      "\r\n  john caller   \njohn caller\r\n");
+  door_.WriteFile("BADNAMES.ANS", "You are not welcome in this store.\r\n");
   ASSERT_TRUE(door_.Start(Options()));
-  door_.Settle(std::chrono::milliseconds(1500));
-  std::cout << door_.Report();
-  door_.TypeCaller("x");
-  door_.Settle(std::chrono::milliseconds(2500));
-  std::cout << door_.Report();
-  door_.TypeCaller("x");
-  door_.Settle(std::chrono::milliseconds(2500));
-  std::cout << door_.Report();
+  ASSERT_TRUE(door_.WaitForCallerText("Press [Any Key] to continue!"));
+  door_.TypeCaller(" ");
+  ASSERT_TRUE(door_.WaitForCallerText("You are not welcome in this store."));
+  door_.TypeCaller(" ");
+  EXPECT_TRUE(door_.ExitsWith(0, milliseconds(20000)));
+  EXPECT_FALSE(door_.Caller().Contains("Welcome to the Paxly demo store!"));
+  EXPECT_FALSE(door_.CallerBytes().find("CATEGORIES") != std::string::npos);
+  const std::string failed = door_.ReadFile("failed.log").value_or("");
+  // "  john caller   " has a leading blank: only the last line names the caller.
+  EXPECT_EQ(failed.find("Bad Number: Name In BADNAMES.LST"),
+            failed.rfind("Bad Number: Name In BADNAMES.LST"));
+  EXPECT_NE(failed.find("JOHN CALLER               Date: "), std::string::npos);
+  EXPECT_NE(Log().find("          * Updated FAILED.LOG"), std::string::npos);
+  EXPECT_NE(Log().find("          * Name found in BADNAMES.LST"), std::string::npos);
+}
+
+TEST_F(StoreVisit, StartLinesGoToTheActivityLogAndEmptyCategoriesAreClosed) {
+  StartToMenu();
+  EXPECT_TRUE(door_.Caller().Contains("[A] BBS Subscriptions"));
+  EXPECT_FALSE(door_.Caller().Contains("Not Configured"));
+  EXPECT_TRUE(door_.FileExists("ITEMS_D.DAT")) << "counting creates a missing item file";
+  EXPECT_TRUE(door_.FileExists("ATS.SEQ"));
+  const std::string log = Log();
+  EXPECT_NE(log.find("[=========================================================================]"),
+            std::string::npos);
+  EXPECT_NE(log.find("JOHN CALLER                "), std::string::npos);
+  EXPECT_NE(log.find("  Started on: "), std::string::npos);
+  EXPECT_NE(log.find("          * MAIN MENU"), std::string::npos);
+  door_.TypeCaller("q");
+  EXPECT_TRUE(door_.ExitsWith(0, milliseconds(20000)));
+  EXPECT_NE(Log().find(" Quit to BBS on: "), std::string::npos);
+}
+
+// ---- Browsing -----------------------------------------------------------------------------
+
+TEST_F(StoreVisit, BriefPagesHoldFifteenItemsAndMoreIsOfferedOnlyWhenThereAreMore) {
+  WriteItems('A', NumberedItems(15));
+  WriteItems('B', NumberedItems(16));
+  StartToMenu();
+  OpenBrief('A');
+  EXPECT_TRUE(door_.WaitForCallerTextAt(19, 14, "Thing 15"));
+  door_.TypeCaller("m");  // the last page: "M" is not offered
+  EXPECT_TRUE(door_.WaitForCallerText("OOPS!"));
+  door_.TypeCaller("q");
+  ASSERT_TRUE(WaitMenu());
+
+  OpenBrief('B', false);
+  EXPECT_TRUE(door_.WaitForCallerTextAt(19, 14, "Thing 15"));
+  door_.TypeCaller("m");
+  EXPECT_TRUE(door_.WaitForCallerTextAt(5, 14, "Thing 16"));
+  door_.Settle();
+  EXPECT_EQ(door_.Caller().Row(6), "");
+  EXPECT_EQ(door_.Caller().Row(19), "");
+  door_.TypeCaller("q");
+  ASSERT_TRUE(WaitMenu());
+  EXPECT_NE(Log().find("          * Selected BRIEF DISPLAY"), std::string::npos);
+}
+
+TEST_F(StoreVisit, TheItemPromptOfPageTwoTakesEveryItemShownSoFar) {
+  WriteItems('A', NumberedItems(30));
+  StartToMenu();
+  OpenBrief('A');
+  door_.TypeCaller("m");
+  ASSERT_TRUE(door_.WaitForCallerTextAt(19, 14, "Thing 30"));
+  door_.TypeCaller("b");
+  ASSERT_TRUE(door_.WaitForCallerText("Enter the Item Number you want to Buy [16]-[30 ]"));
+  door_.TypeCaller("31\r");
+  EXPECT_TRUE(door_.WaitForCallerText("Invalid Item!"));
+  door_.Settle(milliseconds(1500));
+  door_.TypeCaller("3\r");  // an item of page 1
+  ASSERT_TRUE(door_.WaitForCallerText("etails on an item"));
+  ASSERT_TRUE(door_.WaitUntil([&] { return Log().find("* Ordered Thing 3\r\n") != std::string::npos; },
+                              "the order of item 3 in the log"));
+  door_.TypeCaller("b");
+  ASSERT_TRUE(door_.WaitForCallerText("Enter the Item Number you want to Buy"));
+  door_.TypeCaller("30\r");
+  ASSERT_TRUE(door_.WaitUntil([&] { return Log().find("* Ordered Thing 30") != std::string::npos; },
+                              "the order of item 30 in the log"));
+}
+
+TEST_F(StoreVisit, DetailedViewRefusesWhatDoesNotApply) {
+  WriteItems('A', NumberedItems(2));
+  StartToMenu();
+  door_.TypeCaller("a");
+  ASSERT_TRUE(door_.WaitForCallerText("rief descriptions"));
+  door_.TypeCaller("d");
+  ASSERT_TRUE(door_.WaitForCallerText("Brief shows fifteen items a page"));
+  door_.TypeCaller(" ");
+  ASSERT_TRUE(door_.WaitForCallerText("No file attached to this item!"));
+  ASSERT_TRUE(door_.WaitForCallerText("Thing 1"));
+  const auto refused = [&](const char* key) {
+    door_.Settle();
+    const std::size_t before = door_.CallerBytes().size();
+    door_.TypeCaller(key);
+    return door_.WaitUntil(
+        [&] { return door_.CallerBytes().find("OOPS!", before) != std::string::npos; },
+        std::string("OOPS! after ") + key);
+  };
+  EXPECT_TRUE(refused("p"));  // the first item
+  EXPECT_TRUE(refused("c"));  // not in the basket
+  EXPECT_TRUE(refused("d"));  // no attached file
+  door_.TypeCaller("b");
+  ASSERT_TRUE(door_.WaitForCallerText("This Item Purchased,  Quan:   1"));
+  EXPECT_TRUE(refused("b"));  // already in the basket
+  door_.TypeCaller("n");
+  ASSERT_TRUE(door_.WaitForCallerText("Thing 2"));
+  EXPECT_TRUE(refused("n"));  // the last item
+  door_.TypeCaller("q");
+  ASSERT_TRUE(WaitMenu());
+  EXPECT_NE(Log().find("* Selected DETAILED DISPLAY"), std::string::npos);
+}
+
+// ---- The basket ---------------------------------------------------------------------------
+
+TEST_F(StoreVisit, TheReviewShowsTheArithmeticOfTheOrderTable) {
+  ItemRecord a = Item(0, "Taxed with fee per unit", 10.00);
+  a.Taxable = true;
+  a.MaxQuantity = 5;
+  a.ExtraChargeAmount = 1.50;
+  a.ExtraChargePerUnit = true;
+  ItemRecord b = Item(1, "Untaxed with flat fee", 5.00);
+  b.ExtraChargeAmount = 2.00;
+  WriteItems('A', {a, b});
+  StartToMenu();
+  OpenBrief('A');
+  BuyInBrief(1, 2);
+  // The brief row counts the tax of one unit and the fee once: 2 x 10.00 + 0.60 + 1.50.
+  EXPECT_TRUE(door_.WaitForCallerTextAt(5, 71, "   22.10"));
+  BuyInBrief(2);
+  door_.TypeCaller("q");
+  ASSERT_TRUE(WaitMenu());
+  door_.TypeCaller("y");
+  ASSERT_TRUE(door_.WaitForCallerText("lear entire order"));
+  EXPECT_TRUE(door_.WaitForCallerTextAt(5, 47, "  10.00    1.20    3.00    24.20"));
+  EXPECT_TRUE(door_.WaitForCallerTextAt(6, 47, "   5.00    0.00    2.00     7.00"));
+  EXPECT_TRUE(door_.WaitForCallerTextAt(8, 70, "$   31.20"));
+  EXPECT_TRUE(door_.Caller().Contains(
+      "NOTICE:  Sales tax will be charged on purchases made by residents of OH. only!"));
+}
+
+TEST_F(StoreVisit, RemovingLineBOfThreeMovesCUpAndClearingShowsTheNothingToBuyBox) {
+  WriteItems('A', {Item(0, "Alpha", 1), Item(1, "Bravo", 2), Item(2, "Charlie", 3)});
+  StartToMenu();
+  OpenBrief('A');
+  for (int n = 1; n <= 3; ++n) BuyInBrief(n);
+  door_.TypeCaller("q");
+  ASSERT_TRUE(WaitMenu());
+  door_.TypeCaller("y");
+  ASSERT_TRUE(door_.WaitForCallerText("lear entire order"));
+  door_.TypeCaller("r");
+  ASSERT_TRUE(door_.WaitForCallerText("Remove which item [A]-[C]  (0 = Abort)"));
+  door_.TypeCaller("b\r");
+  ASSERT_TRUE(door_.WaitForCallerTextAt(6, 13, "Charlie"));
+  door_.Settle();
+  EXPECT_TRUE(door_.Caller().HasTextAt(6, 3, "[B]"));
+  EXPECT_FALSE(door_.Caller().Contains("Bravo"));
+  EXPECT_TRUE(door_.Caller().HasTextAt(8, 70, "$    4.00"));
+  EXPECT_NE(Log().find("* Cancelled Bravo"), std::string::npos);
+
+  door_.TypeCaller("c");
+  ASSERT_TRUE(door_.WaitForCallerText("You don't have any items selected to buy"));
+  door_.TypeCaller(" ");
+  ASSERT_TRUE(WaitMenu());
+  EXPECT_NE(Log().find("* Cleared Entire Order"), std::string::npos);
+  EXPECT_FALSE(door_.Caller().Contains("our order, REVIEW or EDIT!"));
+}
+
+TEST_F(StoreVisit, QuitAndLogoffWithABasketAskFirstAndLogoffHangsUp) {
+  WriteItems('A', {Item(0, "Alpha", 1)});
+  door_.WriteFile("GOODBYE.ANS", "Thanks for calling, come back soon.\r\n");
+  StartToMenu();
+  EXPECT_FALSE(door_.Caller().Contains("PAY FOR YOUR ORDER"));
+  OpenBrief('A');
+  BuyInBrief(1);
+  door_.TypeCaller("q");
+  ASSERT_TRUE(WaitMenu());
+  // With a basket line the second menu grows by "Y" and "$".
+  EXPECT_TRUE(door_.Caller().Contains("[Y]our order, REVIEW or EDIT!"));
+  EXPECT_TRUE(door_.Caller().Contains("PAY FOR YOUR ORDER"));
+
+  door_.TypeCaller("q");
+  ASSERT_TRUE(door_.WaitForCallerText("You have 1 item(s) tagged for Purchase."));
+  door_.TypeCaller("n");
+  ASSERT_TRUE(WaitMenu());
+  EXPECT_TRUE(door_.Caller().Contains("[Y]our order, REVIEW or EDIT!"));
+
+  door_.TypeCaller("l");
+  ASSERT_TRUE(door_.WaitForCallerText("Quit NOW WITHOUT ordering [Y/N]=->"));
+  door_.TypeCaller("y");
+  ASSERT_TRUE(door_.WaitForCallerText("Thanks for calling, come back soon.", milliseconds(20000)));
+  EXPECT_TRUE(door_.ExitsWith(0, milliseconds(30000)));
+  EXPECT_NE(Log().find("* Quit without paying for the Order!"), std::string::npos);
+  EXPECT_NE(Log().find("  Logged OFF on: "), std::string::npos);
+}
+
+TEST_F(StoreVisit, LogoffIsRefusedWhenTheSysopDoesNotPermitIt) {
+  // OLPREF.DAT byte 1 is PermitLogoff.
+  std::string prefs = door_.ReadFile("OLPREF.DAT").value();
+  prefs[1] = '\0';
+  door_.WriteFile("OLPREF.DAT", prefs);
+  StartToMenu();
+  EXPECT_FALSE(door_.Caller().Contains("ogOff BBS - Goodbye"));
+  door_.TypeCaller("l");
+  EXPECT_TRUE(door_.WaitForCallerText("OOPS!"));
+  door_.TypeCaller("q");
+  EXPECT_TRUE(door_.ExitsWith(0, milliseconds(20000)));
+  EXPECT_EQ(Log().find("Logged OFF"), std::string::npos);
 }
 
 }  // namespace
