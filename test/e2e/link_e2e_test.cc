@@ -243,7 +243,10 @@ TEST(LinkE2eTest, OutsideEndsShowTheirMessages) {
     o.env["TZ"] = "UTC";
     ASSERT_TRUE(door.Start(o));
     ASSERT_TRUE(door.WaitForCallerText(kMenu));
-    if (c.hangup) door.SendHangup();
+    if (c.hangup) {
+      door.Settle();
+      door.SendHangup();
+    }
     if (c.message == kInactive) {
       // The status rows are refreshed at every lapse of a minute; the end comes after the
       // third, just over three minutes without a key.
@@ -292,21 +295,20 @@ TEST(LinkE2eTest, TextFileWithTheMorePrompt) {
     ASSERT_TRUE(door.Start(Driver()));
     ASSERT_TRUE(door.WaitForCallerText(kMenu));
     door.TypeCaller("T");
-    for (char key : c.keys) {
+    for (size_t k = 1; k <= c.keys.size(); ++k) {
       ASSERT_TRUE(door.WaitUntil(
-          [&] { return door.Caller().Contains(kMorePrompt); }, "the more-prompt"));
+          [&] { return door.CallerBytes().ends_with(std::string(kMorePrompt) + kGrey); },
+          "more-prompt " + std::to_string(k) + ", the colours restored after it"));
       Cell first = door.Caller().At(door.Caller().Find(kMorePrompt)->row, 1);
       EXPECT_EQ(first.PcFore(), 15) << "the prompt is white";
       door.TypeCaller("x");  // not an answer: the prompt stays
-      door.TypeCaller(std::string(1, key));
-      ASSERT_TRUE(door.WaitUntil([&] { return !door.Caller().Contains(kMorePrompt); },
-                                 "the prompt erased"));
+      door.TypeCaller(std::string(1, c.keys[k - 1]));
+      ASSERT_TRUE(door.WaitUntil([&] { return Count(door.CallerBytes(), "\b \b") == 38 * k; },
+                                 "prompt " + std::to_string(k) + " erased"));
     }
     ASSERT_TRUE(door.WaitForCallerText("Text file result: 0"));
     const std::string& wire = door.CallerBytes();
     EXPECT_EQ(Count(wire, kMorePrompt), c.prompts);
-    EXPECT_EQ(Count(wire, std::string(kMorePrompt) + kGrey + std::string(38 * 0, ' ')),
-              c.prompts) << "the colours restored after the prompt";
     EXPECT_EQ(Count(wire, "\b \b"), 38 * c.prompts);
     EXPECT_NE(wire.find("Line " + std::to_string(100 + c.last_line)), std::string::npos);
     EXPECT_EQ(wire.find("Line " + std::to_string(101 + c.last_line)), std::string::npos);
@@ -492,7 +494,8 @@ TEST(LinkE2eTest, TerminateSignalEndsOrderly) {
   DoorProcess door;
   Prepare(door);
   ASSERT_TRUE(door.Start(Driver()));
-  ASSERT_TRUE(door.WaitForCallerText(kMenu));
+  ASSERT_TRUE(AtMenu(door));
+  door.Settle();  // the driver is waiting for a key, not on its way to the wait
   door.SendTerminate();
   EXPECT_TRUE(door.ExitsWith(0));
   EXPECT_TRUE(door.CallerBytes().ends_with(kGrey));
