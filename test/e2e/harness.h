@@ -46,6 +46,9 @@ enum class CallerLine {
   kSocketPairTelnet,  // the same with PAXLY_LINE=fd:3,telnet
   kStdio,             // socketpair as standard input and output, PAXLY_LINE=stdio; the
                       // console is then headless and standard error is captured
+  kStdioPty,          // a pseudo-terminal as standard input and output (and controlling
+                      // terminal), PAXLY_LINE=stdio, as a BBS that runs doors on a pty;
+                      // the console is headless and standard error captured
   kTcp,               // the harness listens on 127.0.0.1, PAXLY_LINE=tcp:127.0.0.1:PORT
   kPtySerial,         // a pseudo-terminal standing in for a serial port:
                       // PAXLY_LINE=/dev/pts/N, the caller at its master side
@@ -138,6 +141,10 @@ class DoorProcess {
   void TypeLocal(std::string_view bytes);
   void PressKey(Key key);
   void PressAlt(char letter);
+
+  // With kStdioPty or kPtySerial: whether the caller's terminal is in canonical (cooked)
+  // mode with echo, as it was before the program started.
+  bool CallerLineCooked() const;
 
   // Ends of the visit from outside.
   void DropCarrier();  // closes the caller's end of the line

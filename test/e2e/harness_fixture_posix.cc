@@ -87,6 +87,12 @@ int main(int argc, char** argv) {
 
   int in = -1, out = -1;
   OpenLine(&in, &out);
+  if (in >= 0 && isatty(in)) {  // a terminal line: raw, so that bytes pass unchanged
+    termios raw;
+    tcgetattr(in, &raw);
+    cfmakeraw(&raw);
+    tcsetattr(in, TCSANOW, &raw);
+  }
   bool console_tty = isatty(0) && in != 0;
   int console = console_tty ? 1 : -1;
   if (console_tty) {

@@ -196,7 +196,8 @@ testing::AssertionResult DoorProcess::Start(const DoorOptions& options) {
     env[std::string(entry.substr(0, eq))] = std::string(entry.substr(eq + 1));
   }
   env["LANG"] = "C.UTF-8";
-  if (options.console == SysopConsole::kPty && options.line != CallerLine::kStdio) {
+  if (options.console == SysopConsole::kPty && options.line != CallerLine::kStdio &&
+      options.line != CallerLine::kStdioPty) {
     env["TERM"] = options.term;
   }
   if (!options.faketime.empty()) {
@@ -262,11 +263,28 @@ testing::AssertionResult DoorProcess::Start(const DoorOptions& options) {
       env["PAXLY_LINE"] = ttyname(slave);
       break;
     }
+    case CallerLine::kStdioPty: {
+      winsize size{};
+      size.ws_row = Terminal::kRows;
+      size.ws_col = Terminal::kCols;
+      int master, slave;
+      if (openpty(&master, &slave, nullptr, nullptr, &size) != 0) {
+        return testing::AssertionFailure() << ErrnoText("openpty for the caller");
+      }
+      fcntl(master, F_SETFD, FD_CLOEXEC);
+      fcntl(slave, F_SETFD, FD_CLOEXEC);
+      caller_fd_ = master;
+      fds.in = fds.out = fds.ctty = slave;
+      fds.close_in_parent.push_back(slave);
+      env["PAXLY_LINE"] = "stdio";
+      break;
+    }
     case CallerLine::kNone:
       break;
   }
 
-  bool with_pty = options.console == SysopConsole::kPty && options.line != CallerLine::kStdio;
+  bool caller_on_stdio = options.line == CallerLine::kStdio || options.line == CallerLine::kStdioPty;
+  bool with_pty = options.console == SysopConsole::kPty && !caller_on_stdio;
   int pipe_fds[2];
   if (with_pty) {
     winsize size{};
@@ -516,6 +534,13 @@ void DoorProcess::PressKey(Key key) {
 void DoorProcess::PressAlt(char letter) {
   sysop_screen_.PressAlt(letter);
   TypeLocal(sysop_screen_.TakeOutput());
+}
+
+bool DoorProcess::CallerLineCooked() const {
+  int fd = pty_slave_keep_ >= 0 ? pty_slave_keep_ : caller_fd_;
+  termios modes;
+  if (fd < 0 || tcgetattr(fd, &modes) != 0) return false;
+  return (modes.c_lflag & ICANON) != 0 && (modes.c_lflag & ECHO) != 0;
 }
 
 void DoorProcess::DropCarrier() {

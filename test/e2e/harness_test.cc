@@ -58,6 +58,7 @@ TEST(HarnessTest, EveryLineKindCarriesTheSameBytes) {
       {CallerLine::kSocketPair, "fd:3"},
       {CallerLine::kSocketPairTelnet, "fd:3,telnet"},
       {CallerLine::kStdio, "stdio"},
+      {CallerLine::kStdioPty, "stdio"},
       {CallerLine::kTcp, "tcp:127.0.0.1:"},
       {CallerLine::kPtySerial, "/dev/pts/"},
   };

@@ -93,6 +93,7 @@ TEST(LinkE2eTest, EveryLineKindShowsTheSameVisit) {
   const Case cases[] = {
       {"fd:3", CallerLine::kSocketPair},
       {"stdio", CallerLine::kStdio},
+      {"stdio on a terminal", CallerLine::kStdioPty},
       {"tcp", CallerLine::kTcp},
       {"pty as a serial port", CallerLine::kPtySerial},
   };
@@ -112,7 +113,7 @@ TEST(LinkE2eTest, EveryLineKindShowsTheSameVisit) {
     std::string wire = door.CallerBytes();
     door.DropCarrier();
     EXPECT_TRUE(door.ExitsWith(0));
-    if (c.line != CallerLine::kStdio) {
+    if (c.line != CallerLine::kStdio && c.line != CallerLine::kStdioPty) {
       EXPECT_TRUE(door.Sysop().Contains(kCarrierLost)) << door.Report();
     }
     if (first_wire.empty()) {
@@ -121,6 +122,19 @@ TEST(LinkE2eTest, EveryLineKindShowsTheSameVisit) {
       EXPECT_EQ(wire, first_wire);
     }
   }
+}
+
+// A caller on the door's own terminal (standard input and output): raw while the door runs,
+// the terminal's modes given back at the end.
+TEST(LinkE2eTest, StdioTerminalIsRawDuringTheVisitAndRestoredAfter) {
+  DoorProcess door;
+  Prepare(door);
+  ASSERT_TRUE(door.Start(Driver(CallerLine::kStdioPty)));
+  ASSERT_TRUE(AtMenu(door));
+  EXPECT_FALSE(door.CallerLineCooked());
+  door.TypeCaller("q");
+  ASSERT_TRUE(door.ExitsWith(0));
+  EXPECT_TRUE(door.CallerLineCooked());
 }
 
 // The telnet filter between the socket and the door: negotiation refused or answered, not
