@@ -12,6 +12,8 @@
 //   K  PickKey("YN", no echo, complain, 30, 12, 14, 0), then "Pick: <key>" on row 7
 //   O  Oops(10, 20, 12, 0, move), then "Oops done" on row 7
 //   B  DrawBox(10, 40, 3, 8, 15, 1, 3, "BOX", shadow), then PressAnyKey
+//   L  LogActivity("Driver entry", indented) in GUESTLOG.<WCNODEID> (the WCNODEID notice and
+//      the end when it is not set), then "Logged" on row 7
 //   Q  the end through the exit handler (exit code 0)
 // Paging hours are 0800 to 2200; PAXLY_QUIET=1 in the environment sets the quiet flag.
 
@@ -21,6 +23,8 @@
 #include "door/link/caller_io.h"
 #include "door/link/door_main.h"
 #include "door/screen/calendar.h"
+#include "door/screen/door_services.h"
+#include "door/screen/node_door.h"
 #include "door/screen/screen.h"
 
 namespace {
@@ -75,6 +79,12 @@ void Visit(DoorIo& io) {
         screen.DrawBox(10, 40, 3, 8, kWhite, kBlue, kBoxDoubleTop, "BOX", true);
         screen.PressAnyKey();
         break;
+      case 'L': {
+        DoorServices services(screen, calendar, RequireNodeId(screen));
+        services.LogActivity("Driver entry", true);
+        ShowResult(io, "Logged");
+        break;
+      }
       case 'Q':
         io.EndVisit();
       default:

@@ -5,6 +5,7 @@
 
 #include <string>
 
+#include "common/shared_file.h"
 #include "test/e2e/harness.h"
 
 namespace paxly::e2e {
@@ -18,6 +19,7 @@ DoorOptions Driver(std::string faketime = "", std::map<std::string, std::string>
   o.args = {"door.cfg"};
   o.faketime = std::move(faketime);
   o.env = std::move(env);
+  o.capture_stderr = getenv("SCREEN_E2E_STDERR") != nullptr;
   return o;
 }
 
@@ -149,6 +151,63 @@ TEST(ScreenE2eTest, BoxWithAnsiOnBothScreens) {
   ASSERT_TRUE(door.WaitUntil([&] { return !door.Caller().Contains("Any Key"); },
                              "the bar wiped after a key other than ~"));
   door.TypeCaller("q");
+  EXPECT_TRUE(door.ExitsWith(0));
+}
+
+
+// Another node appending to the log: the same lock the door takes.
+SharedFile HoldLog(DoorProcess& door, const std::string& name) {
+  OpenResult held = SharedFile::Open(door.PathOf(name),
+                                     {Access::kAppend, Sharing::kDenyWrite,
+                                      Creation::kCreateIfMissing, NewFileMode::kDefault});
+  EXPECT_EQ(held.status, OpenStatus::kOpened);
+  return std::move(*held.file);
+}
+
+TEST(ScreenE2eLockTest, LogEntryWaitsForAnotherNodeAndIsWrittenWhenFree) {
+  DoorProcess door;
+  Start(door, Driver("+0 x20", {{"WCNODEID", "7"}}));
+  SharedFile held = HoldLog(door, "GUESTLOG.007");
+  door.TypeCaller("l");
+  // A few attempts (the counter moves on every two seconds of door time).
+  ASSERT_TRUE(door.WaitUntil(
+      [&] {
+        const std::string shown = door.Sysop().TextAt(19, 1, 13);
+        return shown.starts_with("LOCK RETRY ") && shown != "LOCK RETRY 1 " &&
+               shown != "LOCK RETRY 2 ";
+      },
+      "LOCK RETRY 3 or later on the sysop's row 19"));
+  EXPECT_EQ(door.Sysop().At(19, 1).PcAttribute(), 0x70);
+  EXPECT_FALSE(door.Caller().Contains("LOCK RETRY")) << "the caller sees nothing of it";
+  held.Close();
+  ASSERT_TRUE(door.WaitForCallerTextAt(7, 1, "Logged"));
+  EXPECT_EQ(door.ReadFile("GUESTLOG.007"), "          * Driver entry\r\n");
+  EXPECT_EQ(door.CallerBytes().find("LOCK RETRY"), std::string::npos);
+  door.TypeCaller("q");
+  EXPECT_TRUE(door.ExitsWith(0));
+}
+
+TEST(ScreenE2eLockTest, LogHeldForOverAHundredSecondsEndsWithTheFatalBox) {
+  DoorProcess door;
+  Start(door, Driver("+0 x20", {{"WCNODEID", "123"}}));
+  SharedFile held = HoldLog(door, "GUESTLOG.123");
+  door.TypeCaller("l");
+  // The path is the box's last text.
+  ASSERT_TRUE(door.WaitForCallerTextAt(11, 34, "GUESTLOG.123", Millis{30000}));
+  EXPECT_TRUE(door.Caller().HasTextAt(10, 23, " ERROR!! can not find the file!"));
+  EXPECT_TRUE(door.Caller().HasTextAt(12, 23, "    Please inform the SysOp!"));
+  EXPECT_TRUE(door.WaitForSysopTextAt(11, 34, "GUESTLOG.123"));
+  EXPECT_TRUE(door.ExitsWith(0, Millis{30000}));
+  held.Close();
+  EXPECT_EQ(door.ReadFile("GUESTLOG.123"), "") << "nothing logged about the log itself";
+}
+
+TEST(ScreenE2eLockTest, MissingNodeIdShowsTheNoticeAndEnds) {
+  DoorProcess door;
+  Start(door, Driver("+0 x20"));
+  door.TypeCaller("l");
+  ASSERT_TRUE(door.WaitForCallerTextAt(9, 17, "The WCNODEID for this node has not been set!!"));
+  EXPECT_TRUE(door.WaitForSysopTextAt(18, 17, "SET WCNODEID=1"));
   EXPECT_TRUE(door.ExitsWith(0));
 }
 
