@@ -416,9 +416,9 @@ TEST(LinkE2eTest, MissingDropFileMessage) {
   }
 }
 
-// Disabled until the two bells before a drop-file error reach the sysop's terminal (they
-// are rung before the terminal console is opened).
-TEST(LinkE2eTest, DISABLED_DropFileErrorRingsTwice) {
+// Two bells before the error message, although they are rung before the door has opened
+// the sysop's terminal.
+TEST(LinkE2eTest, DropFileErrorRingsTwice) {
   DoorProcess door;
   door.WriteDoorConfig();
   ASSERT_TRUE(door.Start(Driver()));
