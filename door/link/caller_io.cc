@@ -243,6 +243,7 @@ unsigned char DoorIo::GetKey() {
   for (;;) {
     double reference = Now();
     DrawStatusLine(false);
+    Flush();  // every key wait shows the sysop the screen as it stands
     int lapses = 0;
     if (Remote() && CarrierLost()) {
       EndWithMessage("Loss of Carrier Detected!  Returning to BBS!", false);

@@ -82,7 +82,7 @@ void DoorIo::StartDoor(const std::vector<std::string>& params) {
   screen_.ClearWindow(kDefaultAttribute);
   screen_.SetWindow(1, kWindowLastRow);
   DrawStatusLine(true);
-  Flush();
+  // Not drawn yet: the storefront names the door first, and the first key wait shows it all.
 }
 
 void DoorIo::ExitHandler() {

@@ -46,6 +46,8 @@ TEST_F(StartDoorTest, ReadsTheCallerSetsTheLineAndDrawsTheStatusRows) {
   EXPECT_EQ(bottom.substr(65), "Time Left : 45");
   EXPECT_EQ(f.screen.At(80, 25).attribute, 112);
   EXPECT_EQ(f.line.Sent(), "");  // nothing of it reaches the caller
+  f.line.Type("k");
+  f.io->GetKey();
   EXPECT_EQ(f.console.Presented(), f.screen);
 }
 
