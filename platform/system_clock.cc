@@ -46,8 +46,12 @@ WaitResult SystemClock::WaitForInput(Line* line, Console& console, MonoTime dead
   for (;;) {
     if (console.KeyWaiting()) return WaitResult::kConsoleKey;
     if (line != nullptr) {
+      // The carrier test pumps the descriptor into the ring, so it must come before the
+      // ring is looked at: the other way round, a byte arriving between the two would sit
+      // in the ring while poll() sleeps on a descriptor that is no longer readable.
+      const bool carrier = line->CarrierPresent();
       if (line->ByteWaiting()) return WaitResult::kLineInput;
-      if (!line->CarrierPresent()) return WaitResult::kInterrupted;
+      if (!carrier) return WaitResult::kInterrupted;
     }
     MonoTime now = Monotonic();
     if (now >= deadline) return WaitResult::kTimeout;
