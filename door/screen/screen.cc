@@ -31,10 +31,13 @@ std::string Repeat(std::string_view s, int n) {
   return out;
 }
 
-// A number text as Pascal's Val reads it for the paging hours: digits, else 0.
+// Longest paging-hours text read as a number; longer ones could not be a time of day.
+constexpr std::size_t kMaxHhmmDigits = 9;
+
+// The decimal value of a paging-hours text ("0800" is 800); anything but digits counts as 0.
 int HhmmValue(std::string_view text) {
   std::string t = TrimRight(text);
-  if (t.empty() || t.size() > 4) return 0;
+  if (t.empty() || t.size() > kMaxHhmmDigits) return 0;
   int value = 0;
   for (char c : t) {
     if (c < '0' || c > '9') return 0;
