@@ -437,6 +437,16 @@ TEST(LinkE2eTest, ChatAndRepaint) {
   ASSERT_TRUE(door.WaitForCallerText("Key: 120"));
   door.Settle(Millis{100});
   std::vector<std::string> before = door.Caller().Rows();
+  // The console's window shows what the caller's terminal shows, colours included.
+  for (int row = 1; row <= 23; ++row) {
+    for (int col = 1; col <= 80; ++col) {
+      Cell local = door.Sysop().At(row, col), remote = door.Caller().At(row, col);
+      ASSERT_EQ(local.ch, remote.ch) << "row " << row << " column " << col;
+      if (local.ch != U' ') {
+        ASSERT_EQ(local.PcAttribute(), remote.PcAttribute()) << "row " << row << " column " << col;
+      }
+    }
+  }
   door.PressKey(Key::kF10);
   ASSERT_TRUE(door.WaitForCallerTextAt(11, 33, "[ Chat Mode ]"));
   EXPECT_TRUE(door.Caller().HasTextAt(11, 1, "\u2550\u2550\u2550\u2550"));
@@ -454,6 +464,36 @@ TEST(LinkE2eTest, ChatAndRepaint) {
   for (int row = 1; row <= 22; ++row) {
     EXPECT_EQ(door.Caller().Row(row), before[row - 1]) << "row " << row;
   }
+  door.TypeCaller("q");
+  ASSERT_TRUE(door.WaitForCallerText("Goodbye"));
+  EXPECT_TRUE(door.ExitsWith(0));
+}
+
+// The sysop's half scrolls on the return typed on its last row: the last four lines move to
+// rows 1-4 and writing goes on at row 5, on the caller's screen as on the console.
+TEST(LinkE2eTest, ChatHalfScrollsAtItsLastRow) {
+  DoorProcess door;
+  Prepare(door);
+  ASSERT_TRUE(door.Start(Driver()));
+  ASSERT_TRUE(AtMenu(door));
+  door.PressKey(Key::kF10);
+  ASSERT_TRUE(door.WaitForCallerTextAt(11, 33, "[ Chat Mode ]"));
+  for (int i = 1; i <= 10; ++i) door.TypeLocal("L" + std::to_string(100 + i) + "\r");
+  door.TypeLocal("L111");
+  ASSERT_TRUE(door.WaitForCallerTextAt(5, 1, "L111"));
+  door.Settle(Millis{200});
+  for (const Terminal* screen : {&door.Caller(), &door.Sysop()}) {
+    for (int row = 1; row <= 4; ++row) {
+      EXPECT_EQ(screen->Row(row), "L" + std::to_string(106 + row)) << "row " << row;
+    }
+    EXPECT_EQ(screen->Row(5), "L111");
+    for (int row = 6; row <= 10; ++row) EXPECT_EQ(screen->Row(row), "") << "row " << row;
+    EXPECT_TRUE(screen->HasTextAt(11, 33, "[ Chat Mode ]"));
+  }
+  door.PressKey(Key::kEscape);
+  ASSERT_TRUE(door.WaitUntil([&] { return !door.Caller().Contains("Chat Mode"); },
+                             "the chat ended"));
+  door.Settle(Millis{200});
   door.TypeCaller("q");
   ASSERT_TRUE(door.WaitForCallerText("Goodbye"));
   EXPECT_TRUE(door.ExitsWith(0));
