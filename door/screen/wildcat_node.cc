@@ -1,6 +1,7 @@
 #include "door/screen/wildcat_node.h"
 
 #include <algorithm>
+#include <cctype>
 #include <limits>
 #include <vector>
 
@@ -70,7 +71,7 @@ NodeLocation LocateNode(std::string_view wildcat_home, std::string_view node_id,
   NodeLocation node;
   node.directory_text = NodeDirectoryText(wildcat_home, node_id);
   node.directory = MapDosPath(node.directory_text, environment, working_directory);
-  node.bbs_type = bbs_type;
+  node.bbs_type = static_cast<char>(std::toupper(static_cast<unsigned char>(bbs_type)));
   return node;
 }
 
@@ -84,6 +85,8 @@ NodeDoorSys ReadNodeDoorSys(const NodeLocation& node, NodeAccount& account,
 
 void ReadNodeFiles(const NodeLocation& node, NodeAccount& account, std::uint16_t today,
                    FileProblemReporter& reporter) {
+  // A generic DOOR.SYS BBS has no node files.
+  if (node.bbs_type != kWildcat3 && node.bbs_type != kWildcat4) return;
   account.lines = TakeNodeLines(ReadLines(node, NodeFileName(node.bbs_type), reporter));
   if (node.bbs_type == kWildcat3) {
     account.profile = account.Line(kUserInfoProfileLine);

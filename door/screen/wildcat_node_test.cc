@@ -224,10 +224,12 @@ TEST_F(WildcatNodeTest, MissingUserRecordStopsTheWriteBeforeAnythingChanges) {
   EXPECT_EQ(ReadFile(node_dir_ / "SYSINFO.DAT"), NumberedLines(19));
 }
 
-TEST_F(WildcatNodeTest, GenericBbsWritesNothing) {
+TEST_F(WildcatNodeTest, GenericBbsReadsAndWritesNothing) {
   NodeAccount account;
   account.Line(1) = "would be written";
-  WriteNodeFiles(Locate(kGenericBbs), account, reporter_);
+  ReadNodeFiles(Locate(kGenericBbs), account, today_, reporter_);  // no fatal error
+  EXPECT_EQ(account.Line(1), "would be written");
+  WriteNodeFiles(Locate('g'), account, reporter_);
   EXPECT_TRUE(fs::is_empty(node_dir_));
 }
 
