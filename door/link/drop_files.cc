@@ -365,14 +365,21 @@ std::optional<int> ReadPcboardSys(std::string_view bytes, CallerInfo& caller) {
   return record_number;
 }
 
+namespace {
+
+void ReadUsersRecord(std::string_view record, CallerInfo& caller) {
+  caller.Location = std::string(TrimBlanks(record.substr(25, 24)));
+  caller.Phone = std::string(TrimBlanks(record.substr(61, 13)));
+  caller.SecurityLevel = static_cast<unsigned char>(record[107]);
+}
+
+}  // namespace
+
 bool ReadPcboardUsers(std::string_view bytes, int record_number, CallerInfo& caller) {
   if (record_number < 1) return false;
   std::size_t offset = static_cast<std::size_t>(record_number - 1) * kUsersRecordSize;
   if (bytes.size() < offset + kUsersRecordSize) return false;
-  std::string_view record = bytes.substr(offset, kUsersRecordSize);
-  caller.Location = std::string(TrimBlanks(record.substr(25, 24)));
-  caller.Phone = std::string(TrimBlanks(record.substr(61, 13)));
-  caller.SecurityLevel = static_cast<unsigned char>(record[107]);
+  ReadUsersRecord(bytes.substr(offset, kUsersRecordSize), caller);
   return true;
 }
 
@@ -426,13 +433,11 @@ std::string ReadErrorText(BbsType type, const std::string& upper_path, std::stri
 }
 
 // Tests that the file is there, then reads it; every failure ends the visit with its text.
-std::string ReadDropFileBytes(DoorIo& io, BbsType type, std::string_view name,
-                              const std::string& upper_path) {
+std::string ReadDropFileBytes(DoorIo& io, std::string_view name, const std::string& upper_path) {
   std::filesystem::path path = DropFilePath(io, name);
   if (!Exists(path)) Fail(io, "ERROR: " + upper_path + std::string(name) + " not found!");
   auto bytes = ReadFilePrefix(path, kMaxDropFileBytes);
   if (!bytes) Fail(io, "ERROR opening file:  " + upper_path + std::string(name) + "!");
-  (void)type;
   return *bytes;
 }
 
@@ -443,17 +448,21 @@ void ReadPcboard(DoorIo& io, const std::string& upper_path) {
       Fail(io, "ERROR: " + upper_path + std::string(name) + " not found!");
     }
   }
-  std::string sys = ReadDropFileBytes(io, BbsType::kPcb, "PCBOARD.SYS", upper_path);
+  std::string sys = ReadDropFileBytes(io, "PCBOARD.SYS", upper_path);
   auto record_number = ReadPcboardSys(sys, io.Caller());
   if (!record_number) Fail(io, ReadErrorText(BbsType::kPcb, upper_path, "PCBOARD.SYS"));
-  // USERS can be large (400 bytes per caller); read only up to the record wanted.
-  std::filesystem::path users_path = DropFilePath(io, "USERS");
-  std::size_t wanted = static_cast<std::size_t>(std::max(*record_number, 0)) * kUsersRecordSize;
-  auto users = ReadFilePrefix(users_path, wanted);
+  // USERS holds 400 bytes per caller of the board: only the caller's record is read.
+  std::ifstream users(DropFilePath(io, "USERS"), std::ios::binary);
   if (!users) Fail(io, "ERROR opening file:  " + upper_path + "USERS!");
-  if (!ReadPcboardUsers(*users, *record_number, io.Caller())) {
+  std::string record(kUsersRecordSize, '\0');
+  if (*record_number >= 1) {
+    users.seekg(static_cast<std::streamoff>(*record_number - 1) * kUsersRecordSize);
+    users.read(record.data(), static_cast<std::streamsize>(kUsersRecordSize));
+  }
+  if (*record_number < 1 || !users || users.gcount() != static_cast<std::streamsize>(kUsersRecordSize)) {
     Fail(io, ReadErrorText(BbsType::kPcb, upper_path, "USERS"));
   }
+  ReadUsersRecord(record, io.Caller());
 }
 
 void ReadDropFile(DoorIo& io, BbsType type) {
@@ -463,7 +472,7 @@ void ReadDropFile(DoorIo& io, BbsType type) {
     return;
   }
   std::string_view name = DropFileName(type);
-  std::string bytes = ReadDropFileBytes(io, type, name, upper_path);
+  std::string bytes = ReadDropFileBytes(io, name, upper_path);
   if (!ReadTextDropFile(type, SplitTextLines(bytes), io.Caller())) {
     Fail(io, ReadErrorText(type, upper_path, name));
   }

@@ -328,6 +328,13 @@ TEST_F(ReadDoorConfigTest, PcboardNeedsBothFiles) {
   EXPECT_EQ(g.caller.ConnectSpeed, 2400);
 }
 
+TEST_F(ReadDoorConfigTest, PcboardRecordBeyondUsersIsAReadError) {
+  Config("PCB");
+  Write("Bbs/PCBOARD.SYS", PcboardSys(" 2400", 60000, '2'));
+  Write("Bbs/USERS", Users(2, 1));
+  EXPECT_EQ(Run({"door.cfg"}), "ended: \xFE ERROR reading from file: C:\\BBS\\USERS!|");
+}
+
 TEST_F(ReadDoorConfigTest, LocalLogonAsksForANameUntilOneIsTyped) {
   Write("door.cfg", "NOSUCH\r\nC:\\NOWHERE\r\nSam\r\nBBS\r\n0\r\n");
   f.console.PressKeys("\rSam\bm Sysop\r");
