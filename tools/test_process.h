@@ -4,6 +4,8 @@
 
 #include <chrono>
 #include <filesystem>
+#include <map>
+#include <string_view>
 #include <optional>
 #include <string>
 #include <vector>
@@ -23,5 +25,28 @@ struct PairResult {
 // Runs both programs at once, waits up to `deadline` for both to end, kills what is left.
 PairResult RunJoined(const ProgramCall& first, const ProgramCall& second,
                      std::chrono::milliseconds deadline);
+
+// One end of a socketpair held by the test, the other handed to programs.
+struct SocketEnds {
+  int ours = -1;
+  int theirs = -1;
+};
+SocketEnds MakeSocketPair();
+void CloseDescriptor(int& fd);
+
+// Starts a program with `fd` as its standard input and output, standard error discarded,
+// `environment` added to ours. Returns its process id (or -1).
+int StartProgram(const ProgramCall& call, int fd,
+                 const std::map<std::string, std::string>& environment = {});
+// Its exit status once it ends within `deadline`; killed and nothing otherwise.
+std::optional<int> WaitProgram(int pid, std::chrono::milliseconds deadline);
+
+// Reads from `fd` into `seen` until `text` occurs in it after `from`; false at the deadline
+// or at the end of the stream.
+bool ReadUntil(int fd, std::string& seen, std::string_view text, std::size_t from,
+               std::chrono::milliseconds deadline);
+void WriteText(int fd, std::string_view text);
+// Reads into `seen` until the other side closes; false at the deadline.
+bool ReadToEnd(int fd, std::string& seen, std::chrono::milliseconds deadline);
 
 }  // namespace paxly::testing

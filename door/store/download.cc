@@ -77,6 +77,15 @@ std::string DriverProgram(Store& store) {
   return mapped.string();
 }
 
+// The descriptor the driver gets as its standard input and output: the caller's line; for a
+// caller on our own standard input and output (which may be two descriptors) simply ours;
+// none on a local visit, where the driver runs on the sysop's terminal.
+int DriverDescriptor(DoorIo& io) {
+  Line* line = io.CallerLine();
+  if (line == nullptr || line->OutputDescriptor() != line->Descriptor()) return -1;
+  return line->Descriptor();
+}
+
 }  // namespace
 
 bool DownloadFile(Store& store, const std::string& path) {
@@ -93,15 +102,16 @@ bool DownloadFile(Store& store, const std::string& path) {
   std::vector<std::string> argv = DriverArguments(io.Caller().ComPort, protocol, file.string());
   argv.insert(argv.begin(), DriverProgram(store));
   io.Flush();
-  Line* line = io.CallerLine();
-  const ProcessStatus status =
-      RunProgram(argv, line ? line->Descriptor() : -1, io.Env());
+  const ProcessStatus status = RunProgram(argv, DriverDescriptor(io), io.Env());
   bool result = false;
   if (status.started) {
     store.Log("Downloaded " + path + " via: " + protocol.log_name);
     result = true;
   }
   io.Pause(2000);
+  // What the caller's protocol program sent after the driver had finished is no answer to
+  // the door's next question: without this, its bytes would be read as menu keys.
+  while (io.KeyWaiting()) io.GetKey();
   io.ClearScreen();
   io.DrawStatusLine(false);
   return result;
