@@ -39,4 +39,8 @@ std::string Calendar::NewExpiry(std::string_view current, int days) const {
   return paxly::NewExpiry(current, days, TodayNumber(), defaults_);
 }
 
+std::uint16_t Calendar::NewExpiryDay(std::uint16_t current, int days) const {
+  return paxly::NewExpiryDay(current, days, TodayNumber());
+}
+
 }  // namespace paxly

@@ -26,6 +26,7 @@ class Calendar {
   std::uint16_t ParseDate(std::string_view picture, std::string_view text) const;
   std::uint8_t AgeYears(std::string_view birth) const;
   std::string NewExpiry(std::string_view current, int days) const;
+  std::uint16_t NewExpiryDay(std::uint16_t current, int days) const;
 
   Clock& TimeSource() const { return clock_; }
 

@@ -65,6 +65,11 @@ void BlankLetters(std::string& out, std::string_view letters) {
   }
 }
 
+// A day number moved on by `days`, held inside the representable range.
+uint16_t AddDays(uint16_t day, int days) {
+  return static_cast<uint16_t>(std::clamp<int64_t>(int64_t{day} + days, 0, kLastDay));
+}
+
 void ReplaceAll(std::string& out, char from, char to) { std::replace(out.begin(), out.end(), from, to); }
 
 }  // namespace
@@ -223,9 +228,12 @@ std::string NewExpiry(std::string_view current, int days, uint16_t today,
   uint16_t cur = ParseDate("mm/dd/yy", current, defaults);
   bool from_today = cur == kNoDate || cur < today ||
                     current.find("01/01/99") != std::string_view::npos;
-  int64_t result = int64_t{from_today ? today : cur} + days;
-  result = std::clamp<int64_t>(result, 0, kLastDay);
-  return FormatDate("mm/dd/yy", static_cast<uint16_t>(result));
+  return FormatDate("mm/dd/yy", AddDays(from_today ? today : cur, days));
+}
+
+uint16_t NewExpiryDay(uint16_t current, int days, uint16_t today) {
+  bool from_today = current == kNoDate || current < today || current == DayNumber(1, 1, 1999);
+  return AddDays(from_today ? today : current, days);
 }
 
 }  // namespace paxly

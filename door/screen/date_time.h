@@ -79,5 +79,9 @@ uint8_t AgeYears(std::string_view birth, uint16_t today, const DateDefaults& def
 // result past the last representable day is held at that day.
 std::string NewExpiry(std::string_view current, int days, uint16_t today,
                       const DateDefaults& defaults);
+// The same rule on day numbers, for an expiry kept as one (the Wildcat 4 user record): no
+// detour through a two-digit year, which would turn 2027 into 1927. kNoDate and the day of
+// the "01/01/99" marker count from today.
+uint16_t NewExpiryDay(uint16_t current, int days, uint16_t today);
 
 }  // namespace paxly

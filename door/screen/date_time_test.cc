@@ -165,6 +165,21 @@ TEST(NewExpiryTest, Table) {
   }
 }
 
+TEST(NewExpiryTest, OnDayNumbersKeepsTheCenturyAndTheRule) {
+  const uint16_t today = DayNumber(22, 12, 2026);
+  struct Case { uint16_t current; int days; uint16_t want; };
+  const Case cases[] = {
+      {DayNumber(30, 6, 2027), 30, DayNumber(30, 7, 2027)},  // a later expiry in 2027
+      {DayNumber(1, 6, 2026), 30, DayNumber(21, 1, 2027)},   // a past one: from today
+      {kNoDate, 10, DayNumber(1, 1, 2027)},
+      {DayNumber(1, 1, 1999), 10, DayNumber(1, 1, 2027)},    // the marker
+      {DayNumber(1, 12, 2078), 365, kLastDay},
+  };
+  for (const Case& c : cases) EXPECT_EQ(NewExpiryDay(c.current, c.days, today), c.want) << c.current;
+  // The text form reads "06/30/27" as 1927, so the same expiry counts from today there.
+  EXPECT_EQ(NewExpiry("06/30/27", 30, today, kDec2026), "01/21/27");
+}
+
 TEST(NewExpiryTest, CappedAtTheLastRepresentableDay) {
   const uint16_t today = DayNumber(1, 12, 2078);
   EXPECT_EQ(NewExpiry("", 365, today, {12, 2078}), FormatDate("mm/dd/yy", kLastDay));
