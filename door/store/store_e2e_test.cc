@@ -169,6 +169,22 @@ TEST_F(StoreVisit, AMissingConfigurationFileIsNamedInTheFatalBox) {
   }
 }
 
+TEST_F(StoreVisit, AConfigurationFileShorterThanItsRecordStopsWithARuntimeError) {
+  for (const char* file : {"SYSTEM.CFG", "STORES.DAT"}) {
+    DoorProcess door;
+    DemoStoreOptions demo;
+    demo.com_port = 1;
+    WriteDemoStore(door.Dir(), demo);
+    door.WriteFile(file, std::string(100, 'x'));
+    DoorOptions o = Options();
+    o.env["PAXLY_DRIVE_C"] = door.Dir().string();
+    ASSERT_TRUE(door.Start(o));
+    EXPECT_TRUE(door.WaitForSysopText("Run-time I/O error")) << file;
+    EXPECT_TRUE(door.WaitForSysopText(file)) << file;
+    EXPECT_TRUE(door.ExitsWith(1, milliseconds(20000))) << file;
+  }
+}
+
 TEST_F(StoreVisit, ACallerWithoutAnsiGetsNoansiHlpOrTheBuiltInNotice) {
   for (bool with_help : {true, false}) {
     DoorProcess door;
