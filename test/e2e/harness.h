@@ -146,6 +146,18 @@ class DoorProcess {
   // mode with echo, as it was before the program started.
   bool CallerLineCooked() const;
 
+  // The caller's end of the line is closed by the program (a hang-up: DTR lowered on a
+  // stream, or the program gone).
+  bool CallerLineClosed() const { return caller_eof_; }
+
+  // Lends the caller's end of the line to another program (for example lrzsz's `rz`
+  // receiving a download) as its standard input and output, in `directory`, and waits for
+  // it to end. Meanwhile the harness reads nothing from the line (the sysop's terminal is
+  // still read). Nothing when it had to be killed after `wait`.
+  std::optional<ExitStatus> RunOnCallerLine(const std::vector<std::string>& argv,
+                                            const std::filesystem::path& directory,
+                                            Millis wait = kDefaultWait);
+
   // Ends of the visit from outside.
   void DropCarrier();  // closes the caller's end of the line
   void SendSignal(int signal_number);
@@ -181,6 +193,7 @@ class DoorProcess {
   int stderr_fd_ = -1;
   int stdout_fd_ = -1;
   bool caller_eof_ = false;
+  bool caller_lent_ = false;  // another program has the caller's end for now
   Terminal caller_screen_;
   Terminal sysop_screen_;
   std::string caller_bytes_;

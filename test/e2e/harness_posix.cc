@@ -424,7 +424,7 @@ void DoorProcess::Pump(Millis wait) {
     polls.push_back(pollfd{*fd, POLLIN, 0});
     sources.push_back(Source{fd, sink});
   };
-  if (!caller_eof_) add(&caller_fd_, &caller_bytes_);
+  if (!caller_eof_ && !caller_lent_) add(&caller_fd_, &caller_bytes_);
   add(&console_fd_, &console_bytes_);
   add(&stderr_fd_, &stderr_text_);
   add(&stdout_fd_, &stdout_text_);
@@ -549,6 +549,64 @@ void DoorProcess::DropCarrier() {
   CloseFd(caller_fd_);
   CloseFd(pty_slave_keep_);
   caller_eof_ = true;
+}
+
+std::optional<ExitStatus> DoorProcess::RunOnCallerLine(const std::vector<std::string>& argv,
+                                                        const std::filesystem::path& directory,
+                                                        Millis wait) {
+  if (caller_fd_ < 0 || argv.empty()) {
+    ADD_FAILURE() << "no caller's line to lend";
+    return std::nullopt;
+  }
+  Pump(Millis{0});  // what came before belongs to the caller's screen
+  std::vector<std::string> args = argv;
+  std::string program = args[0].find('/') == std::string::npos ? FindOnPath(args[0]) : args[0];
+  if (program.empty()) {
+    ADD_FAILURE() << args[0] << " is not on PATH";
+    return std::nullopt;
+  }
+  std::vector<char*> cargv;
+  for (auto& a : args) cargv.push_back(a.data());
+  cargv.push_back(nullptr);
+  std::string dir = directory.string();
+  // The descriptor's non-blocking mode is shared with the child, which expects a blocking
+  // stream; it is put back when the child is done.
+  int flags = fcntl(caller_fd_, F_GETFL);
+  fcntl(caller_fd_, F_SETFL, flags & ~O_NONBLOCK);
+  caller_lent_ = true;
+  pid_t helper = fork();
+  if (helper == 0) {
+    for (int sig : {SIGPIPE, SIGHUP, SIGTERM, SIGINT, SIGCHLD}) signal(sig, SIG_DFL);
+    int line = fcntl(caller_fd_, F_DUPFD, 64);
+    dup2(line, 0);
+    dup2(line, 1);
+    for (int fd = 3; fd < 1024; ++fd) close(fd);
+    if (chdir(dir.c_str()) == 0) execv(program.c_str(), cargv.data());
+    _exit(127);
+  }
+  std::optional<ExitStatus> result;
+  Clock::time_point deadline = Clock::now() + wait;
+  while (helper > 0) {
+    int st = 0;
+    if (waitpid(helper, &st, WNOHANG) == helper) {
+      ExitStatus s;
+      s.exited = WIFEXITED(st);
+      s.code = s.exited ? WEXITSTATUS(st) : 0;
+      s.signal = WIFSIGNALED(st) ? WTERMSIG(st) : 0;
+      result = s;
+      break;
+    }
+    if (Clock::now() >= deadline) {
+      ADD_FAILURE() << args[0] << " did not end within " << wait.count() << " ms\n" << Report();
+      kill(helper, SIGKILL);
+      waitpid(helper, &st, 0);
+      break;
+    }
+    Pump(Millis{kReapCheckMs});
+  }
+  caller_lent_ = false;
+  fcntl(caller_fd_, F_SETFL, flags);
+  return result;
 }
 
 void DoorProcess::SendSignal(int signal_number) {

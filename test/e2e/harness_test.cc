@@ -190,6 +190,26 @@ TEST(HarnessTest, FailedWaitsExplainThemselves) {
             std::string::npos) << gone.message();
 }
 
+// The caller's end lent to another program: it talks to the door, the caller's screen does
+// not see that exchange, and the harness reads the line again afterwards.
+TEST(HarnessTest, ProgramOnTheCallersLine) {
+  DoorProcess door;
+  ASSERT_TRUE(door.Start(Fixture()));
+  ASSERT_TRUE(door.WaitForCallerBytes(kGreeting));
+  std::optional<ExitStatus> st = door.RunOnCallerLine(
+      {"sh", "-c", "printf AB; head -c 11 > got.txt"}, door.Dir());
+  ASSERT_TRUE(st);
+  EXPECT_TRUE(st->exited && st->code == 0) << st->Describe();
+  EXPECT_EQ(door.ReadFile("got.txt"), "ECHO 4142\r\n");
+  EXPECT_FALSE(door.Caller().Contains("ECHO"));
+  door.TypeCaller("CD");
+  ASSERT_TRUE(door.WaitForCallerText("ECHO 4344"));
+  EXPECT_FALSE(door.CallerLineClosed());
+  door.TypeCaller("q");
+  EXPECT_TRUE(door.ExitsWith(7));
+  EXPECT_TRUE(door.CallerLineClosed());
+}
+
 TEST(HarnessTest, DoorDirectoryFiles) {
   std::filesystem::path dir;
   {
