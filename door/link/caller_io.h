@@ -176,7 +176,7 @@ class DoorIo {
   double Now() const;
   void RepaintFrom(const LocalScreen& copy);
   // The end of a chat or a shell: the caller's screen cleared and painted again from `copy`,
-  // colours and cursor as they were.
+  // then the colours and the cursor as they were.
   void RestoreAfter(const LocalScreen& copy, int column, int row, uint8_t attribute);
   // Waits for input in the chat loops (no inactivity rule there); a hang-up ends the visit.
   void ChatIdle(bool carrier_message);

@@ -223,6 +223,7 @@ void DoorIo::ChatMode() {
     LineChat();
   }
   chat_active_ = false;
+  SetColor(attribute & 15, attribute >> 4);
   RestoreAfter(copy, column, row, attribute);
   Flush();
 }

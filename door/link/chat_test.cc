@@ -187,7 +187,11 @@ TEST(DropToDos, TellsTheCallerRunsTheShellAndRepaints) {
   EXPECT_TRUE(ran);
   EXPECT_FALSE(f.console.Suspended());
   const std::string sent = f.line.Sent();
-  EXPECT_NE(sent.find("Your sysop has dropped to DOS....."), std::string::npos);
+  // The caller is told in yellow; on return the old colour comes back once before the clear.
+  EXPECT_NE(sent.find("Your sysop has dropped to DOS.....\x1b[0;37;40m\r\n\x1b[0;1;33;40m"
+                      "\x1b[0;1;32;40m\x1b[2J"),
+            std::string::npos);
+  EXPECT_EQ(sent.substr(sent.size() - 20), "\x1b[0;1;32;40m \b\x1b[3;5H");
   EXPECT_EQ(sent.find("Type EXIT"), std::string::npos);
   EXPECT_EQ(testing::RowText(f.screen, 1), testing::RowText(before, 1));
   EXPECT_EQ(f.screen.CursorColumn(), 5);

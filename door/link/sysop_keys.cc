@@ -78,7 +78,6 @@ void DoorIo::RepaintFrom(const LocalScreen& copy) {
 }
 
 void DoorIo::RestoreAfter(const LocalScreen& copy, int column, int row, uint8_t attribute) {
-  SetColor(attribute & 15, attribute >> 4);
   ClearScreen();
   RepaintFrom(copy);
   SetColor(attribute & 15, attribute >> 4);
