@@ -7,6 +7,7 @@
 #include <filesystem>
 #include <stdexcept>
 
+#include "common/codes_setup.h"
 #include "common/item_files.h"
 #include "test/e2e/harness.h"
 #include "tools/demo_store.h"
@@ -414,6 +415,77 @@ TEST_F(StoreVisit, QuitAndLogoffWithABasketAskFirstAndLogoffHangsUp) {
   EXPECT_TRUE(door_.ExitsWith(0, milliseconds(30000)));
   EXPECT_NE(Log().find("* Quit without paying for the Order!"), std::string::npos);
   EXPECT_NE(Log().find("  Logged OFF on: "), std::string::npos);
+}
+
+TEST_F(StoreVisit, PrepaidCodeEntriesShowForAnEmptyBasketAndAnOldEnoughCaller) {
+  CodesSetup codes;
+  codes.CodeOffered[ListIndex(CodeList::kTabs10)] = true;
+  codes.CodeOffered[ListIndex(CodeList::kPrivate2)] = true;
+  codes.CodeOffered[ListIndex(CodeList::kBbs25)] = true;
+  codes.CodeMinimumAge[KindIndex(CodeKind::kBbs900)] = 60;  // the caller is 56
+  SaveCodes(door_.Dir(), codes);
+  door_.WriteFile("TABS.HLP", "How TABS codes work.\r\n");
+  WriteItems('A', {Item(0, "Alpha", 1)});
+  StartToMenu();
+  EXPECT_TRUE(door_.Caller().HasTextAt(12, 44, "[T]abs 900 Prepaid Access Codes"));
+  EXPECT_TRUE(door_.Caller().HasTextAt(13, 44, "[R]edeem Prepaid Access Codes"));
+  EXPECT_FALSE(door_.Caller().Contains("BBS 900 Prepaid Access Codes"));
+  EXPECT_TRUE(door_.Caller().Contains("Pick One JOHN"));
+  EXPECT_EQ(door_.Caller().Find("Pick One JOHN")->row, 16);
+  door_.TypeCaller("9");
+  EXPECT_TRUE(door_.WaitForCallerText("OOPS!"));
+  door_.TypeCaller("t");
+  ASSERT_TRUE(door_.WaitForCallerText("How TABS codes work."));
+  door_.TypeCaller(" ");
+  ASSERT_TRUE(WaitMenu());
+  EXPECT_NE(Log().find("* REDEEM TABS CODE"), std::string::npos);
+
+  OpenBrief('A');
+  BuyInBrief(1);
+  door_.TypeCaller("q");
+  ASSERT_TRUE(WaitMenu());
+  EXPECT_FALSE(door_.Caller().Contains("Prepaid Access Codes"));
+  EXPECT_EQ(door_.Caller().Find("Pick One JOHN")->row, 16);  // "Y" and "$" instead
+}
+
+TEST_F(StoreVisit, PagingTheSysopWorksOnlyWithinThePagingHours) {
+  for (const char* now : {"@2026-12-22 23:00:00", "@2026-12-22 10:00:00 x10"}) {
+    DoorProcess door;
+    DemoStoreOptions demo;
+    demo.caller_name = "JOHN CALLER";
+    demo.com_port = 1;
+    WriteDemoStore(door.Dir(), demo);
+    DoorOptions o = Options();
+    o.env["PAXLY_DRIVE_C"] = door.Dir().string();
+    o.faketime = now;
+    ASSERT_TRUE(door.Start(o));
+    ASSERT_TRUE(door.WaitForCallerText("Press [Any Key] to continue!"));
+    door.TypeCaller(" ");
+    ASSERT_TRUE(door.WaitForCallerText("Welcome to the Paxly demo store!"));
+    door.TypeCaller(" ");
+    ASSERT_TRUE(door.WaitUntil(
+        [&] {
+          const std::optional<Position> at = door.Caller().Find("Pick One JOHN");
+          return at && door.Caller().Cursor() == Position{at->row, 64};
+        },
+        "the main menu's prompt"));
+    const std::string log_before = door.ReadFile("GUESTLOG.001").value_or("");
+    door.TypeCaller("p");
+    const bool open = std::string(now).find("10:00") != std::string::npos;
+    if (open) {
+      EXPECT_TRUE(door.WaitUntil(
+          [&] {
+            return door.ReadFile("GUESTLOG.001").value_or("").find("* Paged the SysOp") !=
+                   std::string::npos;
+          },
+          "the page in the log", milliseconds(30000)));
+    } else {
+      // Outside the hours the key letter is cyan and the key is refused.
+      EXPECT_EQ(door.Caller().At(10, 45).PcFore(), 3);
+      EXPECT_TRUE(door.WaitForCallerText("OOPS!"));
+      EXPECT_EQ(door.ReadFile("GUESTLOG.001").value_or("").find("Paged"), std::string::npos);
+    }
+  }
 }
 
 TEST_F(StoreVisit, LogoffIsRefusedWhenTheSysopDoesNotPermitIt) {
