@@ -211,6 +211,10 @@ testing::AssertionResult DoorProcess::Start(const DoorOptions& options) {
     }
     env["LD_PRELOAD"] = lib;
     env["FAKETIME"] = options.faketime;
+    // A program built with AddressSanitizer refuses to start when another library is
+    // preloaded before its runtime; libfaketime does not disturb it.
+    std::string& asan = env["ASAN_OPTIONS"];
+    asan += std::string(asan.empty() ? "" : ":") + "verify_asan_link_order=0";
   }
 
   Fds fds;
