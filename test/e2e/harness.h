@@ -17,6 +17,23 @@
 //
 // The temporary directory is removed when the DoorProcess goes away, unless the test has
 // failed: then it is kept and its path printed, for a look at what the program left.
+//
+//   DoorProcess door;
+//   door.WriteDoorConfig();                 // GAP, drop path = the door directory
+//   door.WriteDoorSys({.minutes = 8});      // COM1: at 38400, 8 minutes left
+//   DoorOptions options{.program = LINK_DRIVER_PATH, .args = {"door.cfg"}};
+//   options.faketime = "+0 x60";            // a door minute in a real second
+//   ASSERT_TRUE(door.Start(options));
+//   ASSERT_TRUE(door.WaitForSysopTextAt(25, 66, "Time Left :  8"));
+//   door.PressKey(Key::kF6);                // the sysop takes 5 minutes
+//   door.TypeCaller("M");
+//   ASSERT_TRUE(door.WaitForCallerText("left: 3"));
+//   door.DropCarrier();
+//   EXPECT_TRUE(door.ExitsWith(0));
+//   EXPECT_TRUE(door.Sysop().Contains("Loss of Carrier Detected!"));
+//
+// Other folders' end-to-end tests link paxly_harness and pass their program's path as a
+// compile definition ($<TARGET_FILE:...>), labelled e2e.
 
 #include <gtest/gtest.h>
 
