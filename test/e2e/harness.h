@@ -19,9 +19,13 @@
 // failed: then it is kept and its path printed, for a look at what the program left.
 //
 //   DoorProcess door;
+//   DoorSys sys;                            // COM1: at 38400 ...
+//   sys.minutes = 8;                        // ... with 8 minutes left
+//   door.WriteDoorSys(sys);
 //   door.WriteDoorConfig();                 // GAP, drop path = the door directory
-//   door.WriteDoorSys({.minutes = 8});      // COM1: at 38400, 8 minutes left
-//   DoorOptions options{.program = LINK_DRIVER_PATH, .args = {"door.cfg"}};
+//   DoorOptions options;
+//   options.program = LINK_DRIVER_PATH;
+//   options.args = {"door.cfg"};
 //   options.faketime = "+0 x60";            // a door minute in a real second
 //   ASSERT_TRUE(door.Start(options));
 //   ASSERT_TRUE(door.WaitForSysopTextAt(25, 66, "Time Left :  8"));
