@@ -214,8 +214,13 @@ class DoorIo {
   bool chat_active_ = false;
 };
 
+// Exit status after a run-time error (an unexpected failure, not an end of the visit).
+inline constexpr int kRunTimeErrorExitCode = 1;
+
 // Runs `visit` and then the exit handler, however the visit ends (returning, or throwing
-// DoorExit); returns the exit code for main (0 for every end of a visit).
+// DoorExit); returns the exit code for main (0 for every end of a visit). Any other
+// std::exception is a run-time error: the exit handler runs, the message is written on the
+// local console (and to standard error when headless) and kRunTimeErrorExitCode returned.
 int RunWithExitHandler(DoorIo& io, const std::function<void()>& visit);
 
 }  // namespace paxly

@@ -4,6 +4,7 @@
 #include <string>
 
 #include "door/link/caller_io.h"
+#include "common/file_io_error.h"
 #include "door/link/drop_files.h"
 #include "door/link/line_choice.h"
 
@@ -106,8 +107,15 @@ int RunWithExitHandler(DoorIo& io, const std::function<void()>& visit) {
     visit();
   } catch (const DoorExit& exit) {
     code = exit.code;
+  } catch (const std::exception& failure) {
+    // An unexpected failure (a file that breaks while open, a line that cannot be written)
+    // still restores the line and the console, then says what happened.
+    const bool file = dynamic_cast<const FileIoError*>(&failure) != nullptr;
+    io.LocalMessage(std::string("\a\a\xFE ") +
+                    (file ? "Run-time input/output error: " : "Run-time error: ") + failure.what());
+    io.ExitHandler();
+    return kRunTimeErrorExitCode;
   } catch (...) {
-    // An unexpected failure still restores the line and the console before it goes on.
     io.ExitHandler();
     throw;
   }

@@ -2,6 +2,7 @@
 
 #include <fstream>
 
+#include "common/file_io_error.h"
 #include "common/test_temp_dir.h"
 #include "door/link/caller_io.h"
 #include "door/link/line_choice.h"
@@ -78,6 +79,17 @@ TEST_F(StartDoorTest, ExitHandlerResetsColoursAndClearsOnlyTheStatusRows) {
   EXPECT_EQ(f.screen.At(1, 24).attribute, 7);
   EXPECT_EQ(f.console.Presented(), f.screen);
   EXPECT_TRUE(f.line.DtrHistory().empty());  // DTR left raised
+}
+
+TEST_F(StartDoorTest, RunTimeErrorRunsTheExitHandlerAndSaysWhat) {
+  f.io->StartDoor({"door.cfg"});
+  int code = RunWithExitHandler(*f.io, [] { throw FileIoError("PAXLY.LOG", "disk full"); });
+  EXPECT_EQ(code, kRunTimeErrorExitCode);
+  EXPECT_EQ(f.console.Messages().back(), "\xFE Run-time input/output error: PAXLY.LOG: disk full");
+  EXPECT_EQ(f.line.Sent(), "\x1b[0;37;40m");
+  EXPECT_EQ(f.Row(1), "\xFE Run-time input/output error: PAXLY.LOG: disk full");
+  EXPECT_EQ(f.Row(25), "");
+  EXPECT_EQ(f.console.Presented(), f.screen);
 }
 
 TEST_F(StartDoorTest, F9EndsThroughTheExitHandler) {
