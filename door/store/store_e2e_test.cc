@@ -302,6 +302,26 @@ TEST_F(StoreVisit, TheItemPromptOfPageTwoTakesEveryItemShownSoFar) {
                               "the order of item 30 in the log"));
 }
 
+TEST_F(StoreVisit, GarbageAndEscapeSequencesAtThePromptsChangeNothing) {
+  ItemRecord many = Item(0, "Many", 1);
+  many.MaxQuantity = 1500;  // three digits at most: 999
+  WriteItems('A', {many});
+  StartToMenu();
+  door_.TypeCaller("\x1b[2J\x1b[A\x01\xff~");
+  EXPECT_TRUE(door_.WaitForCallerText("OOPS!"));
+  ASSERT_TRUE(WaitMenu());
+  OpenBrief('A');
+  door_.TypeCaller("b");
+  ASSERT_TRUE(door_.WaitForCallerText("Enter the Item Number you want to Buy"));
+  door_.TypeCaller("x\x1b[Am;\r1\r");  // no digit among them; an empty entry waits
+  ASSERT_TRUE(door_.WaitForCallerText("How many of this Item would you like to purchase [1 - 1500]"));
+  door_.TypeCaller("\r0\r");        // nothing, then 0: asked again
+  door_.TypeCaller("99999\r");       // the field takes three digits: 999
+  ASSERT_TRUE(door_.WaitForCallerText("etails on an item"));
+  EXPECT_TRUE(door_.WaitForCallerTextAt(5, 8, " 999"));
+  EXPECT_EQ(door_.CallerBytes().find("Invalid Item!"), std::string::npos);
+}
+
 TEST_F(StoreVisit, DetailedViewRefusesWhatDoesNotApply) {
   WriteItems('A', NumberedItems(2));
   StartToMenu();
