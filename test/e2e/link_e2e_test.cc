@@ -137,6 +137,71 @@ TEST(LinkE2eTest, StdioTerminalIsRawDuringTheVisitAndRestoredAfter) {
   EXPECT_TRUE(door.CallerLineCooked());
 }
 
+// DOOR32.SYS as today's boards write it, with no PAXLY_LINE: the handle is used when it is a
+// socket or a terminal, else the caller is on standard input and output.
+struct Door32Case {
+  const char* board;
+  CallerLine line;
+  int comm_type;
+  long handle;
+  long time_left;
+};
+
+void Door32Visit(const Door32Case& c) {
+  SCOPED_TRACE(c.board);
+  DoorProcess door;
+  DoorConfig config;
+  config.keyword = "DOOR32";
+  door.WriteDoorConfig(config);
+  Door32Sys sys;
+  sys.comm_type = c.comm_type;
+  sys.handle = c.handle;
+  sys.time_left = c.time_left;
+  door.WriteFile("DOOR32.SYS", sys.Text());
+  DoorOptions o = Driver(c.line);
+  o.env["PAXLY_LINE"] = "";  // removed: the drop file decides
+  ASSERT_TRUE(door.Start(o));
+  ASSERT_TRUE(AtMenu(door));
+  door.TypeCaller("M");
+  ASSERT_TRUE(door.WaitForCallerText("Minutes on: 0 left: 60"));
+  door.TypeCaller("q");
+  ASSERT_TRUE(door.WaitForCallerText("Goodbye"));
+  EXPECT_TRUE(door.ExitsWith(0));
+}
+
+TEST(LinkE2eTest, Door32LinesAsBoardsHandThemOver) {
+  const Door32Case cases[] = {
+      {"Synchronet: type 0, handle -1, stdio", CallerLine::kStdio, 0, -1, 60},
+      {"WWIV: type 0, a live socket, seconds", CallerLine::kSocketPair, 0, 3, 3600},
+  };
+  for (const Door32Case& c : cases) Door32Visit(c);
+}
+
+// Disabled until a terminal handed over as descriptor 0 is put in raw mode as stdio is: now
+// it stays cooked, so the caller gets CR CR LF and keys only after a CR.
+TEST(LinkE2eTest, DISABLED_Door32MysticPtyOnStandardInput) {
+  Door32Visit({"Mystic: type 2, handle 0, a pty", CallerLine::kStdioPty, 2, 0, 60});
+}
+
+// XOFF from the caller holds the door's output until the caller sends any byte.
+TEST(LinkE2eTest, XoffHoldsOutputUntilAnyByte) {
+  DoorProcess door;
+  Prepare(door);
+  ASSERT_TRUE(door.Start(Driver()));
+  ASSERT_TRUE(AtMenu(door));
+  door.TypeCaller("\x13");
+  door.Settle(Millis{200});
+  door.TypeLocal("x");  // the sysop's key: the door answers on the line
+  door.Settle(Millis{500});
+  EXPECT_EQ(door.CallerBytes(), MenuOnWire()) << "nothing sent while held";
+  door.TypeCaller("z");
+  ASSERT_TRUE(door.WaitForCallerText("Key: 120"));
+  ASSERT_TRUE(door.WaitForCallerText("Key: 122"));
+  EXPECT_EQ(Count(door.CallerBytes(), "Key: "), 2u) << "XOFF is not a key";
+  door.TypeCaller("q");
+  EXPECT_TRUE(door.ExitsWith(0));
+}
+
 // The telnet filter between the socket and the door: negotiation refused or answered, not
 // shown as keys; IAC IAC is one 0xFF; CR NUL is one CR.
 TEST(LinkE2eTest, TelnetLineFiltersTheStream) {
@@ -158,10 +223,11 @@ TEST(LinkE2eTest, TelnetLineFiltersTheStream) {
   door.TypeCaller("z");
   ASSERT_TRUE(door.WaitForCallerText("Key: 122"));
   EXPECT_EQ(Count(door.CallerBytes(), "Key: "), 3u) << "no key from the negotiation or the NUL";
-  // 0xFF on output is doubled on a telnet line; the driver sends none, so nothing else
-  // changes what the caller sees.
-  door.TypeCaller("q");
+  // A stream cut in the middle of a negotiation: the carrier is gone, nothing hangs.
+  door.TypeCaller("\xFF\xFD");
+  door.DropCarrier();
   EXPECT_TRUE(door.ExitsWith(0));
+  EXPECT_TRUE(door.Sysop().Contains(kCarrierLost));
 }
 
 TEST(LinkE2eTest, StatusRowsAndTheirHelpForm) {
