@@ -588,6 +588,10 @@ TEST(LinkE2eTest, DropToShellAndBack) {
   for (int row = 1; row <= 22; ++row) {
     EXPECT_EQ(door.Caller().Row(row), before[row - 1]) << "row " << row;
   }
+  // The sysop's terminal is the door's again: its window and the status rows.
+  EXPECT_TRUE(door.Sysop().HasTextAt(1, 1, kMenu));
+  EXPECT_FALSE(door.Sysop().Contains("Type EXIT"));
+  EXPECT_TRUE(door.Sysop().HasTextAt(25, 2, "Security Level: 10"));
   door.TypeCaller("M");
   ASSERT_TRUE(door.WaitForCallerText("Minutes on: 0"));
   door.TypeCaller("q");
