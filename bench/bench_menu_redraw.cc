@@ -7,9 +7,12 @@
 // key column. Each sample is the time from writing "?" to the arrival of the redraw's last
 // byte, less those pauses the door asks for. The captured bytes are then replayed through a
 // fresh connection of the same kind, once in the pieces they arrived in and once as one
-// write, to show what crossing the socket alone costs.
+// write, to show what crossing the socket alone costs, and once cut into as many writes as
+// the door makes for this screen (208 send() calls when last counted by bench_screen_writes;
+// --writes N to change it). The door's on-CPU time over each sample (from
+// /proc/<pid>/schedstat; it sleeps through the pauses) is its own work measured directly.
 //
-//   bench_menu_redraw [--unix] [samples]     (default 10 samples, about 2 s each)
+//   bench_menu_redraw [--unix] [--writes N] [samples]   (default 10 samples, about 2 s each)
 
 #include <cstdio>
 #include <cstdlib>
@@ -30,12 +33,15 @@ constexpr double kRequestedPauseSeconds = 0.100 + 1.500;
 // A gap this long between two pieces of the redraw can only be a pause of the door.
 constexpr double kPauseGapSeconds = 0.050;
 constexpr int kReplayRepeats = 200;
+// send() calls of the door for this screen, as bench_screen_writes counted them.
+constexpr int kDoorWrites = 208;
 // The line speed of the demo's DOOR.SYS, for scale.
 constexpr double kDemoBitsPerSecond = 38400;
 
 struct Sample {
   double total = 0;       // key written to the last byte read
   double pauses = 0;      // gaps of kPauseGapSeconds or more (the door's pauses)
+  double cpu = 0;         // the door's on-CPU seconds over the sample
   std::size_t bytes = 0;
   std::size_t pieces = 0;
   std::vector<std::string> writes;  // the bytes as they arrived
@@ -44,9 +50,11 @@ struct Sample {
 Sample OneRedraw(Visit& visit) {
   const std::size_t from = visit.CallerBytes().size();
   visit.ClearChunks();
+  const CpuTime before = ReadCpu(visit.Pid());
   const Clock::time_point sent = visit.Send("?");
   WaitMenuReady(visit, from);
   Sample s;
+  s.cpu = static_cast<double>(ReadCpu(visit.Pid()).ns - before.ns) / 1e9;
   Clock::time_point last = sent;
   for (const Chunk& c : visit.Chunks()) {
     const double gap = Seconds(last, c.at);
@@ -70,9 +78,12 @@ void Print(const char* what, const Summary& m, double scale, const char* unit) {
 int main(int argc, char** argv) {
   LineKind kind = LineKind::kTcpLoopback;
   int samples = 10;
+  int door_writes = kDoorWrites;
   for (int i = 1; i < argc; ++i) {
     if (std::strcmp(argv[i], "--unix") == 0) {
       kind = LineKind::kSocketPair;
+    } else if (std::strcmp(argv[i], "--writes") == 0 && i + 1 < argc) {
+      door_writes = std::max(1, std::atoi(argv[++i]));
     } else {
       samples = std::max(1, std::atoi(argv[i]));
     }
@@ -87,13 +98,14 @@ int main(int argc, char** argv) {
     visit.Start(options);
     ToMainMenu(visit);
 
-    std::vector<double> total, work, work_by_gaps, replay_pieces, replay_one;
+    std::vector<double> total, work, work_by_gaps, cpu, replay_pieces, replay_one, replay_door;
     Sample last;
     for (int i = 0; i < samples; ++i) {
       last = OneRedraw(visit);
       total.push_back(last.total);
       work.push_back(last.total - kRequestedPauseSeconds);
       work_by_gaps.push_back(last.total - last.pauses);
+      cpu.push_back(last.cpu);
       for (double t : ReplaySeconds(last.writes, kind, kReplayRepeats / samples + 1)) {
         replay_pieces.push_back(t);
       }
@@ -101,6 +113,17 @@ int main(int argc, char** argv) {
                                                 std::string());
       for (double t : ReplaySeconds({whole}, kind, kReplayRepeats / samples + 1)) {
         replay_one.push_back(t);
+      }
+      std::vector<std::string> cut;
+      for (int w = 0; w < door_writes; ++w) {
+        const std::size_t a = whole.size() * static_cast<std::size_t>(w) /
+                              static_cast<std::size_t>(door_writes);
+        const std::size_t b = whole.size() * static_cast<std::size_t>(w + 1) /
+                              static_cast<std::size_t>(door_writes);
+        cut.push_back(whole.substr(a, b - a));
+      }
+      for (double t : ReplaySeconds(cut, kind, kReplayRepeats / samples + 1)) {
+        replay_door.push_back(t);
       }
     }
     visit.Send("Q");
@@ -114,9 +137,13 @@ int main(int argc, char** argv) {
     Print("key to last byte, pauses included", Summarize(total), 1e3, "ms");
     Print("  less the requested pauses (1.6 s)", Summarize(work), 1e3, "ms");
     Print("  less the measured gaps >= 50 ms", Summarize(work_by_gaps), 1e3, "ms");
+    Print("the door's on-CPU time over the sample", Summarize(cpu), 1e3, "ms");
     Print("replay of the same bytes, pieces as they arrived", Summarize(replay_pieces), 1e3,
           "ms");
     Print("replay of the same bytes in one write", Summarize(replay_one), 1e3, "ms");
+    char label[64];
+    std::snprintf(label, sizeof label, "replay of the same bytes in %d writes", door_writes);
+    Print(label, Summarize(replay_door), 1e3, "ms");
     std::printf("  for scale: the same bytes at %.0f bit/s take %.1f ms\n", kDemoBitsPerSecond,
                 static_cast<double>(last.bytes) * 10.0 / kDemoBitsPerSecond * 1e3);
     return 0;

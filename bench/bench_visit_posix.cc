@@ -131,7 +131,11 @@ void Visit::Start(const VisitOptions& options) {
     dup2(slave, 0);
     dup2(slave, 1);
     dup2(slave, 2);
-    dup2(line[0], 3);  // dup2 clears close-on-exec on the copy
+    if (line[0] == 3) {
+      fcntl(3, F_SETFD, 0);  // dup2 onto itself would leave close-on-exec set
+    } else {
+      dup2(line[0], 3);  // the copy is not closed on exec
+    }
     for (int fd = 4; fd < 1024; ++fd) close(fd);
     if (chdir(dir_.c_str()) != 0) _exit(126);
     execvpe(argv[0], argv.data(), envp.data());
