@@ -198,6 +198,8 @@ class DoorProcess {
 
  private:
   struct Fds;
+  testing::AssertionResult OpenCallerLine(Fds& fds, std::map<std::string, std::string>& env);
+  testing::AssertionResult OpenConsole(Fds& fds);
   void Reap(bool block);
   void WriteAll(int& fd, std::string_view bytes, const char* what);
   void AnswerQueries();

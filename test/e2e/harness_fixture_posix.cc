@@ -55,8 +55,8 @@ std::string Hex(const char* bytes, size_t n) {
 }
 
 int OpenLine(int* in, int* out) {
-  const char* spec = std::getenv("PAXLY_LINE");
-  std::string s = spec ? spec : "";
+  const char* kind = std::getenv("PAXLY_LINE");
+  std::string s = kind ? kind : "";
   if (s == "stdio") {
     *in = 0;
     *out = 1;

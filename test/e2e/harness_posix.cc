@@ -13,6 +13,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <array>
 #include <cerrno>
 #include <cstdlib>
 #include <cstring>
@@ -34,6 +35,8 @@ constexpr size_t kReadSlice = 65536;
 // Without a pidfd the harness cannot sleep in poll() until the program ends, so it looks at
 // the program this often while nothing else arrives.
 constexpr int kReapCheckMs = 20;
+// Descriptors above this are not closed in a child; the test process never has so many open.
+constexpr int kMaxInheritedFd = 1024;
 
 std::string ErrnoText(const char* what) { return std::string(what) + ": " + std::strerror(errno); }
 
@@ -83,22 +86,70 @@ bool DroppedFromEnvironment(std::string_view name) {
          name == "LD_PRELOAD";
 }
 
-std::string Tail(const std::string& text, size_t n) {
-  return text.size() <= n ? text : "..." + text.substr(text.size() - n);
+
+// The environment: the test's own, less what would change the program's line, terminal or
+// clock, plus what this run asks for.
+testing::AssertionResult BuildEnvironment(const DoorOptions& options,
+                                          std::map<std::string, std::string>& env) {
+  for (char** e = environ; *e; ++e) {
+    std::string_view entry(*e);
+    size_t eq = entry.find('=');
+    if (eq == std::string_view::npos || DroppedFromEnvironment(entry.substr(0, eq))) continue;
+    env[std::string(entry.substr(0, eq))] = std::string(entry.substr(eq + 1));
+  }
+  env["LANG"] = "C.UTF-8";
+  if (options.console == SysopConsole::kPty && options.line != CallerLine::kStdio &&
+      options.line != CallerLine::kStdioPty) {
+    env["TERM"] = options.term;
+  }
+  if (!options.faketime.empty()) {
+    std::string faketime = FindOnPath("faketime");
+    if (faketime.empty()) {
+      return testing::AssertionFailure() << "faketime is not on PATH (Debian package faketime)";
+    }
+    std::string lib = FindFaketimeLibrary(faketime);
+    if (lib.empty()) {
+      return testing::AssertionFailure() << "libfaketime.so.1 not found beside " << faketime;
+    }
+    env["LD_PRELOAD"] = lib;
+    env["FAKETIME"] = options.faketime;
+    // A program built with AddressSanitizer refuses to start when another library is
+    // preloaded before its runtime; libfaketime does not disturb it.
+    std::string& asan = env["ASAN_OPTIONS"];
+    asan += std::string(asan.empty() ? "" : ":") + "verify_asan_link_order=0";
+  }
+
+  return testing::AssertionSuccess();
 }
 
-std::string Printable(std::string_view bytes) {
-  std::string out;
-  for (unsigned char b : bytes) {
-    if (b >= 0x20 && b < 0x7F && b != '\\') {
-      out.push_back(static_cast<char>(b));
-    } else {
-      char hex[8];
-      std::snprintf(hex, sizeof hex, "\\x%02X", b);
-      out += hex;
-    }
+// In the forked child, until exec: only async-signal-safe calls. `sources` become
+// descriptors 0, 1, 2 and 3 (-1: not handed down); `ctty` becomes the controlling terminal of
+// a new session; an exec failure is reported as errno through `status_fd`.
+[[noreturn]] void ExecChild(std::array<int, 4> sources, int ctty, int status_fd,
+                            const char* dir, char* const* argv, char* const* envp) {
+  sigset_t none;
+  sigemptyset(&none);
+  sigprocmask(SIG_SETMASK, &none, nullptr);
+  for (int sig : {SIGPIPE, SIGHUP, SIGTERM, SIGINT, SIGCHLD, SIGQUIT}) signal(sig, SIG_DFL);
+  setsid();
+  if (ctty >= 0) ioctl(ctty, TIOCSCTTY, 0);
+  // Lift every source above the target numbers first, so that no dup2 overwrites a
+  // descriptor still to be moved.
+  std::array<int, 4> high;
+  for (size_t i = 0; i < sources.size(); ++i) {
+    high[i] = sources[i] >= 0 ? fcntl(sources[i], F_DUPFD_CLOEXEC, 64) : -1;
   }
-  return out;
+  for (size_t i = 0; i < high.size(); ++i) {
+    if (high[i] >= 0) dup2(high[i], static_cast<int>(i));
+  }
+  for (int fd = high[3] >= 0 ? 4 : 3; fd < kMaxInheritedFd; ++fd) {
+    if (fd != status_fd) close(fd);
+  }
+  if (chdir(dir) == 0) execve(argv[0], argv, envp);
+  int err = errno;
+  ssize_t ignored = write(status_fd, &err, sizeof err);
+  (void)ignored;
+  _exit(127);
 }
 
 }  // namespace
@@ -142,34 +193,6 @@ DoorProcess::~DoorProcess() {
   }
 }
 
-void DoorProcess::WriteFile(const std::string& name, std::string_view bytes) const {
-  std::filesystem::path path = dir_ / name;
-  std::filesystem::create_directories(path.parent_path());
-  std::ofstream out(path, std::ios::binary | std::ios::trunc);
-  out.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
-  if (!out) ADD_FAILURE() << "could not write " << path;
-}
-
-std::optional<std::string> DoorProcess::ReadFile(const std::string& name) const {
-  std::ifstream in(dir_ / name, std::ios::binary);
-  if (!in) return std::nullopt;
-  return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
-}
-
-bool DoorProcess::FileExists(const std::string& name) const {
-  std::error_code ec;
-  return std::filesystem::exists(dir_ / name, ec);
-}
-
-void DoorProcess::WriteDoorConfig(DoorConfig config, const std::string& name) const {
-  if (config.drop_path.empty()) config.drop_path = dir_.string();
-  WriteFile(name, config.Text());
-}
-
-void DoorProcess::WriteDoorSys(const DoorSys& fields, const std::string& name) const {
-  WriteFile(name, fields.Text());
-}
-
 // Descriptors prepared for the child, each moved to its number there.
 struct DoorProcess::Fds {
   int in = -1, out = -1, err = -1, line = -1;  // -1: not handed down
@@ -177,47 +200,9 @@ struct DoorProcess::Fds {
   std::vector<int> close_in_parent;
 };
 
-testing::AssertionResult DoorProcess::Start(const DoorOptions& options) {
-  if (pid_ > 0) return testing::AssertionFailure() << "Start called twice";
-  if (dir_.empty()) return testing::AssertionFailure() << "no door directory";
-  options_ = options;
-  if (access(options.program.c_str(), X_OK) != 0) {
-    return testing::AssertionFailure() << "cannot run " << options.program << ": "
-                                       << std::strerror(errno);
-  }
-
-  // The environment: the test's own, less what would change the program's line, terminal or
-  // clock, plus what this run asks for.
-  std::map<std::string, std::string> env;
-  for (char** e = environ; *e; ++e) {
-    std::string_view entry(*e);
-    size_t eq = entry.find('=');
-    if (eq == std::string_view::npos || DroppedFromEnvironment(entry.substr(0, eq))) continue;
-    env[std::string(entry.substr(0, eq))] = std::string(entry.substr(eq + 1));
-  }
-  env["LANG"] = "C.UTF-8";
-  if (options.console == SysopConsole::kPty && options.line != CallerLine::kStdio &&
-      options.line != CallerLine::kStdioPty) {
-    env["TERM"] = options.term;
-  }
-  if (!options.faketime.empty()) {
-    std::string faketime = FindOnPath("faketime");
-    if (faketime.empty()) {
-      return testing::AssertionFailure() << "faketime is not on PATH (Debian package faketime)";
-    }
-    std::string lib = FindFaketimeLibrary(faketime);
-    if (lib.empty()) {
-      return testing::AssertionFailure() << "libfaketime.so.1 not found beside " << faketime;
-    }
-    env["LD_PRELOAD"] = lib;
-    env["FAKETIME"] = options.faketime;
-    // A program built with AddressSanitizer refuses to start when another library is
-    // preloaded before its runtime; libfaketime does not disturb it.
-    std::string& asan = env["ASAN_OPTIONS"];
-    asan += std::string(asan.empty() ? "" : ":") + "verify_asan_link_order=0";
-  }
-
-  Fds fds;
+testing::AssertionResult DoorProcess::OpenCallerLine(Fds& fds,
+                                                     std::map<std::string, std::string>& env) {
+  const DoorOptions& options = options_;
   int pair[2];
   switch (options.line) {
     case CallerLine::kSocketPair:
@@ -286,7 +271,11 @@ testing::AssertionResult DoorProcess::Start(const DoorOptions& options) {
     case CallerLine::kNone:
       break;
   }
+  return testing::AssertionSuccess();
+}
 
+testing::AssertionResult DoorProcess::OpenConsole(Fds& fds) {
+  const DoorOptions& options = options_;
   bool caller_on_stdio = options.line == CallerLine::kStdio || options.line == CallerLine::kStdioPty;
   bool with_pty = options.console == SysopConsole::kPty && !caller_on_stdio;
   int pipe_fds[2];
@@ -322,12 +311,30 @@ testing::AssertionResult DoorProcess::Start(const DoorOptions& options) {
     fds.err = pipe_fds[1];
     fds.close_in_parent.push_back(pipe_fds[1]);
   }
+  return testing::AssertionSuccess();
+}
+
+testing::AssertionResult DoorProcess::Start(const DoorOptions& options) {
+  if (pid_ > 0) return testing::AssertionFailure() << "Start called twice";
+  if (dir_.empty()) return testing::AssertionFailure() << "no door directory";
+  options_ = options;
+  if (access(options.program.c_str(), X_OK) != 0) {
+    return testing::AssertionFailure() << "cannot run " << options.program << ": "
+                                       << std::strerror(errno);
+  }
+
+  std::map<std::string, std::string> env;
+  if (auto built = BuildEnvironment(options, env); !built) return built;
+
+  Fds fds;
+  if (auto opened = OpenCallerLine(fds, env); !opened) return opened;
+  if (auto opened = OpenConsole(fds); !opened) return opened;
 
   std::vector<std::string> argv_text = {options.program.string()};
   argv_text.insert(argv_text.end(), options.args.begin(), options.args.end());
   for (const auto& [name, value] : options.env) {
     if (value.empty()) {
-      env.erase(name);
+      env.erase(name);  // set above (PAXLY_LINE for one) but not wanted by this test
     } else {
       env[name] = value;
     }
@@ -347,32 +354,8 @@ testing::AssertionResult DoorProcess::Start(const DoorOptions& options) {
   pid_ = fork();
   if (pid_ < 0) return testing::AssertionFailure() << ErrnoText("fork");
   if (pid_ == 0) {
-    // In the child: only async-signal-safe calls from here to exec.
-    sigset_t none;
-    sigemptyset(&none);
-    sigprocmask(SIG_SETMASK, &none, nullptr);
-    for (int sig : {SIGPIPE, SIGHUP, SIGTERM, SIGINT, SIGCHLD, SIGQUIT}) signal(sig, SIG_DFL);
-    setsid();
-    if (fds.ctty >= 0) ioctl(fds.ctty, TIOCSCTTY, 0);
-    // Lift every source above the target numbers first, so that no dup2 overwrites a
-    // descriptor still to be moved.
-    int high_in = fds.in >= 0 ? fcntl(fds.in, F_DUPFD_CLOEXEC, 64) : -1;
-    int high_out = fds.out >= 0 ? fcntl(fds.out, F_DUPFD_CLOEXEC, 64) : -1;
-    int high_err = fds.err >= 0 ? fcntl(fds.err, F_DUPFD_CLOEXEC, 64) : -1;
-    int high_line = fds.line >= 0 ? fcntl(fds.line, F_DUPFD_CLOEXEC, 64) : -1;
-    if (high_in >= 0) dup2(high_in, 0);
-    if (high_out >= 0) dup2(high_out, 1);
-    if (high_err >= 0) dup2(high_err, 2);
-    if (high_line >= 0) dup2(high_line, 3);
-    int first_to_close = high_line >= 0 ? 4 : 3;
-    for (int fd = first_to_close; fd < 1024; ++fd) {
-      if (fd != status_pipe[1]) close(fd);
-    }
-    if (chdir(dir.c_str()) == 0) execve(argv[0], argv.data(), envp.data());
-    int err = errno;
-    ssize_t ignored = write(status_pipe[1], &err, sizeof err);
-    (void)ignored;
-    _exit(127);
+    ExecChild({fds.in, fds.out, fds.err, fds.line}, fds.ctty, status_pipe[1], dir.c_str(),
+              argv.data(), envp.data());
   }
 
   close(status_pipe[1]);
@@ -584,7 +567,7 @@ std::optional<ExitStatus> DoorProcess::RunOnCallerLine(const std::vector<std::st
     int line = fcntl(caller_fd_, F_DUPFD, 64);
     dup2(line, 0);
     dup2(line, 1);
-    for (int fd = 3; fd < 1024; ++fd) close(fd);
+    for (int fd = 3; fd < kMaxInheritedFd; ++fd) close(fd);
     if (chdir(dir.c_str()) == 0) execv(program.c_str(), cargv.data());
     _exit(127);
   }
@@ -619,120 +602,5 @@ void DoorProcess::SendSignal(int signal_number) {
 
 void DoorProcess::SendHangup() { SendSignal(SIGHUP); }
 void DoorProcess::SendTerminate() { SendSignal(SIGTERM); }
-
-std::optional<ExitStatus> DoorProcess::WaitForExit(Millis wait) {
-  Clock::time_point deadline = Clock::now() + wait;
-  while (Running()) {
-    Clock::time_point now = Clock::now();
-    if (now >= deadline) return std::nullopt;
-    Pump(std::chrono::duration_cast<Millis>(deadline - now) + Millis{1});
-  }
-  Pump(Millis{0});  // what the program wrote before it ended
-  return status_;
-}
-
-testing::AssertionResult DoorProcess::ExitsWith(int code, Millis wait) {
-  std::optional<ExitStatus> st = WaitForExit(wait);
-  if (!st) {
-    return testing::AssertionFailure() << "the program did not end within " << wait.count()
-                                       << " ms\n" << Report();
-  }
-  if (!st->exited || st->code != code) {
-    return testing::AssertionFailure() << "the program ended with " << st->Describe()
-                                       << ", expected exit code " << code << "\n" << Report();
-  }
-  return testing::AssertionSuccess();
-}
-
-testing::AssertionResult DoorProcess::WaitUntil(const std::function<bool()>& condition,
-                                                std::string_view what, Millis wait) {
-  Clock::time_point deadline = Clock::now() + wait;
-  for (;;) {
-    if (condition()) return testing::AssertionSuccess();
-    if (pid_ <= 0) return testing::AssertionFailure() << "the program was not started";
-    if (status_) {
-      Pump(Millis{0});
-      if (condition()) return testing::AssertionSuccess();
-      return testing::AssertionFailure() << "the program ended (" << status_->Describe()
-                                         << ") before " << what << "\n" << Report();
-    }
-    Clock::time_point now = Clock::now();
-    if (now >= deadline) {
-      return testing::AssertionFailure() << "waited " << wait.count() << " ms for " << what
-                                         << "\n" << Report();
-    }
-    Pump(std::chrono::duration_cast<Millis>(deadline - now) + Millis{1});
-  }
-}
-
-testing::AssertionResult DoorProcess::WaitForCallerText(std::string_view text, Millis wait) {
-  return WaitUntil([&] { return caller_screen_.Contains(text); },
-                   "\"" + std::string(text) + "\" on the caller's screen", wait);
-}
-
-testing::AssertionResult DoorProcess::WaitForCallerTextAt(int row, int col,
-                                                          std::string_view text, Millis wait) {
-  return WaitUntil([&] { return caller_screen_.HasTextAt(row, col, text); },
-                   "\"" + std::string(text) + "\" at row " + std::to_string(row) +
-                       ", column " + std::to_string(col) + " of the caller's screen",
-                   wait);
-}
-
-testing::AssertionResult DoorProcess::WaitForSysopText(std::string_view text, Millis wait) {
-  return WaitUntil([&] { return sysop_screen_.Contains(text); },
-                   "\"" + std::string(text) + "\" on the sysop's screen", wait);
-}
-
-testing::AssertionResult DoorProcess::WaitForSysopTextAt(int row, int col,
-                                                         std::string_view text, Millis wait) {
-  return WaitUntil([&] { return sysop_screen_.HasTextAt(row, col, text); },
-                   "\"" + std::string(text) + "\" at row " + std::to_string(row) +
-                       ", column " + std::to_string(col) + " of the sysop's screen",
-                   wait);
-}
-
-testing::AssertionResult DoorProcess::WaitForCallerBytes(std::string_view bytes, Millis wait) {
-  return WaitUntil([&] { return caller_bytes_.find(bytes) != std::string::npos; },
-                   "the bytes \"" + Printable(bytes) + "\" on the caller's line", wait);
-}
-
-testing::AssertionResult DoorProcess::WaitForStderr(std::string_view text, Millis wait) {
-  return WaitUntil([&] { return stderr_text_.find(text) != std::string::npos; },
-                   "\"" + Printable(text) + "\" on standard error", wait);
-}
-
-void DoorProcess::Settle(Millis quiet, Millis wait) {
-  Clock::time_point deadline = Clock::now() + wait;
-  size_t seen = caller_bytes_.size() + console_bytes_.size() + stderr_text_.size() +
-                stdout_text_.size();
-  Clock::time_point quiet_since = Clock::now();
-  while (Clock::now() < deadline) {
-    Pump(Millis{50});
-    size_t now_seen = caller_bytes_.size() + console_bytes_.size() + stderr_text_.size() +
-                      stdout_text_.size();
-    if (now_seen != seen) {
-      seen = now_seen;
-      quiet_since = Clock::now();
-    } else if (Clock::now() - quiet_since >= quiet) {
-      return;
-    }
-  }
-}
-
-std::string DoorProcess::Report() const {
-  std::string out;
-  if (options_.line != CallerLine::kNone) {
-    out += "--- caller's screen (" + std::to_string(caller_bytes_.size()) + " bytes received)\n" +
-           caller_screen_.Dump() + "    last bytes: " + Printable(Tail(caller_bytes_, 200)) +
-           "\n";
-  }
-  if (console_fd_ >= 0 || !console_bytes_.empty()) {
-    out += "--- sysop's screen\n" + sysop_screen_.Dump();
-  }
-  if (!stdout_text_.empty()) out += "--- standard output\n" + Tail(stdout_text_, 2000) + "\n";
-  if (!stderr_text_.empty()) out += "--- standard error\n" + Tail(stderr_text_, 2000) + "\n";
-  if (status_) out += "--- the program ended: " + status_->Describe() + "\n";
-  return out;
-}
 
 }  // namespace paxly::e2e
