@@ -9,6 +9,7 @@
 
 #include "common/codes_setup.h"
 #include "common/item_files.h"
+#include "common/system_config.h"
 #include "test/e2e/harness.h"
 #include "tools/demo_store.h"
 
@@ -236,6 +237,32 @@ TEST_F(StoreVisit, ABannedNameIsLoggedShownTheBadnamesScreenAndSentBack) {
   EXPECT_NE(failed.find("JOHN CALLER               Date: "), std::string::npos);
   EXPECT_NE(Log().find("          * Updated FAILED.LOG"), std::string::npos);
   EXPECT_NE(Log().find("          * Name found in BADNAMES.LST"), std::string::npos);
+}
+
+TEST_F(StoreVisit, TheMinimumSessionRaisesShortTimeLimitsOnly) {
+  struct Case {
+    int minutes;
+    const char* minimum;
+    const char* left;
+  };
+  const Case cases[] = {{20, "30", "Time Left : 30"}, {45, "30", "Time Left : 45"},
+                        {20, "", "Time Left : 20"}};
+  for (const Case& c : cases) {
+    DoorProcess door;
+    DemoStoreOptions demo;
+    demo.caller_name = "JOHN CALLER";
+    demo.com_port = 1;
+    demo.minutes = c.minutes;
+    WriteDemoStore(door.Dir(), demo);
+    SystemConfig system = LoadSystemConfigForSetup(door.Dir());
+    system.MinimumSession = c.minimum;
+    SaveSystemConfig(door.Dir(), system);
+    DoorOptions o = Options();
+    o.env["PAXLY_DRIVE_C"] = door.Dir().string();
+    ASSERT_TRUE(door.Start(o));
+    ASSERT_TRUE(door.WaitForCallerText("Press [Any Key] to continue!"));
+    EXPECT_TRUE(door.WaitForSysopTextAt(25, 66, c.left)) << c.minutes << " " << c.minimum;
+  }
 }
 
 TEST_F(StoreVisit, StartLinesGoToTheActivityLogAndEmptyCategoriesAreClosed) {
