@@ -81,16 +81,63 @@ class PagingVisit {
   std::vector<Step> steps_;
 };
 
-std::vector<Step> RunVisit(int items, const std::vector<std::string>& wrapper, bool measure_io) {
+bool IsRead(const Syscall& c) {
+  return c.name == "read" || c.name == "pread64" || c.name == "readv" || c.name == "preadv" ||
+         c.name == "recvfrom" || c.name == "recvmsg";
+}
+
+// The calls of one key, counted by name and by descriptor, and the bytes read.
+std::string Breakdown(const Segment& segment) {
+  std::map<std::string, long> counts;
+  std::uint64_t item_bytes = 0;
+  std::uint64_t other_bytes = 0;
+  for (const Syscall& c : segment.calls) {
+    const bool item_file =
+        c.target.find("ITEMS_A.DAT") != std::string::npos ||
+        (c.name == "openat" && c.text.find("ITEMS_A.DAT") != std::string::npos);
+    const std::string where = item_file  ? "ITEMS_A.DAT"
+                              : !IsRead(c) ? "elsewhere"
+                              : c.target.empty() ? "-"
+                                                 : c.target;
+    ++counts[c.name + " " + where];
+    if (IsRead(c) && c.result > 0) {
+      (item_file ? item_bytes : other_bytes) += static_cast<std::uint64_t>(c.result);
+    }
+  }
+  char line[160];
+  std::snprintf(line, sizeof line,
+                "        bytes read: ITEMS_A.DAT %llu, elsewhere %llu (+1 for the key read)\n",
+                static_cast<unsigned long long>(item_bytes),
+                static_cast<unsigned long long>(other_bytes));
+  std::string text = line;
+  for (const auto& [what, n] : counts) text += "        " + std::to_string(n) + " x " + what + "\n";
+  return text;
+}
+
+// Adds to each step's label the breakdown of its key's calls in the strace log.
+void AddBreakdowns(const std::filesystem::path& log, std::vector<Step>& steps) {
+  const std::vector<Segment> segments = SplitAtKeys(ReadStraceLog(log.string()), 3);
+  std::size_t s = 0;
+  for (Step& step : steps) {
+    while (s < segments.size() && segments[s].key != step.key) ++s;
+    if (s == segments.size()) throw std::runtime_error("key \"" + step.key + "\" not in the log");
+    step.label += "\n" + Breakdown(segments[s++]);
+  }
+}
+
+// One visit: the category, the brief view, its first pages and (for a large category) its
+// last ones; under strace when `traced`, else with /proc/<pid>/io around each key.
+std::vector<Step> RunVisit(int items, bool traced) {
   TempDir dir("paxly-bench-paging-");
   WriteBenchStore(dir.Path());
   WriteBenchItems(dir.Path(), 'A', items);
-  std::vector<std::string> wrap = wrapper;
-  if (!wrap.empty()) wrap.insert(wrap.begin() + 2, (dir.Path() / "strace.log").string());
+  const std::filesystem::path log = dir.Path() / "strace.log";
+  std::vector<std::string> wrapper;
+  if (traced) wrapper = {"strace", "-o", log.string(), "-y", "-e", kStraceCalls};
   Visit visit(dir.Path());
-  visit.Start(DoorOptions(PAXLY_PATH, dir.Path(), wrap));
+  visit.Start(DoorOptions(PAXLY_PATH, dir.Path(), wrapper));
   ToMainMenu(visit);
-  PagingVisit v(visit, measure_io);
+  PagingVisit v(visit, !traced);
   const int pages = Pages(items);
   v.Measure("open the category (CountItems, display type menu)", "a", "rief descriptions");
   v.Measure("brief view chosen (CATEGORY.HLP shown)", "b", "Brief shows fifteen items");
@@ -113,42 +160,7 @@ std::vector<Step> RunVisit(int items, const std::vector<std::string>& wrapper, b
   WaitMenuReady(visit, from);
   visit.Send("Q");
   visit.WaitExit();
-  if (!wrap.empty()) {
-    // The log is read before the directory goes away: the calls of each measured key.
-    const std::vector<Segment> segments =
-        SplitAtKeys(ReadStraceLog((dir.Path() / "strace.log").string()), 3);
-    std::size_t s = 0;
-    for (Step& step : steps) {
-      while (s < segments.size() && segments[s].key != step.key) ++s;
-      if (s == segments.size()) throw std::runtime_error("key \"" + step.key + "\" not in the log");
-      step.io = {};
-      step.label += "\n";
-      std::map<std::string, long> counts;
-      std::uint64_t item_bytes = 0;
-      std::uint64_t other_bytes = 0;
-      for (const Syscall& c : segments[s].calls) {
-        const bool item_file = c.target.find("ITEMS_A.DAT") != std::string::npos ||
-                               (c.name == "openat" && c.text.find("ITEMS_A.DAT") != std::string::npos);
-        const bool is_read = c.name == "read" || c.name == "pread64" || c.name == "readv" ||
-                             c.name == "preadv" || c.name == "recvfrom" || c.name == "recvmsg";
-        const std::string where = item_file ? "ITEMS_A.DAT" : c.target.empty() ? "-" : c.target;
-        ++counts[c.name + " " + (item_file ? "ITEMS_A.DAT" : is_read ? where : "elsewhere")];
-        if (is_read && c.result > 0) {
-          (item_file ? item_bytes : other_bytes) += static_cast<std::uint64_t>(c.result);
-        }
-      }
-      char line[160];
-      std::snprintf(line, sizeof line,
-                    "        bytes read: ITEMS_A.DAT %llu, elsewhere %llu (+1 for the key read)\n",
-                    static_cast<unsigned long long>(item_bytes),
-                    static_cast<unsigned long long>(other_bytes));
-      step.label += line;
-      for (const auto& [what, n] : counts) {
-        step.label += "        " + std::to_string(n) + " x " + what + "\n";
-      }
-      ++s;
-    }
-  }
+  if (traced) AddBreakdowns(log, steps);  // before the directory goes away
   return steps;
 }
 
@@ -161,7 +173,7 @@ int main(int argc, char** argv) {
     for (int items : {30, 32767}) {
       std::printf("category of %d items (%d pages), reads from /proc/<pid>/io per key:\n", items,
                   Pages(items));
-      for (const Step& s : RunVisit(items, {}, true)) {
+      for (const Step& s : RunVisit(items, false)) {
         std::printf("  %-52s %4llu read calls, %7llu bytes\n", s.label.c_str(),
                     static_cast<unsigned long long>(s.io.syscr),
                     static_cast<unsigned long long>(s.io.rchar));
@@ -169,7 +181,7 @@ int main(int argc, char** argv) {
       if (!use_strace) continue;
       std::printf("category of %d items, the same keys under strace, calls by descriptor:\n",
                   items);
-      for (const Step& s : RunVisit(items, {"strace", "-o", "-y", "-e", kStraceCalls}, false)) {
+      for (const Step& s : RunVisit(items, true)) {
         std::printf("  %s", s.label.c_str());
       }
     }

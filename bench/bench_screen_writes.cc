@@ -51,7 +51,8 @@ int main() {
     std::filesystem::remove(dir.Path() / "MAIN.HLP");
     const std::string log = (dir.Path() / "strace.log").string();
     Visit visit(dir.Path());
-    visit.Start(DoorOptions(PAXLY_PATH, dir.Path(), {"strace", "-o", log, "-y", "-e", kStraceCalls}));
+    visit.Start(
+        DoorOptions(PAXLY_PATH, dir.Path(), {"strace", "-o", log, "-y", "-e", kStraceCalls}));
     ToMainMenu(visit);
     struct Step {
       const char* key;

@@ -12,9 +12,14 @@ root=$(cd "$(dirname "$0")/.." && pwd)
 build=${1:-$root/build-bench}
 targets="bench_menu_redraw bench_brief_paging bench_visit_memory bench_screen_writes bench_idle_cpu"
 
-cmake -S "$root" -B "$build" >/dev/null
+log="$build/bench-build.log"
+mkdir -p "$build"
 # shellcheck disable=SC2086
-cmake --build "$build" --target $targets -j"$(nproc)" >/dev/null
+if ! { cmake -S "$root" -B "$build" && cmake --build "$build" --target $targets -j"$(nproc)"; } \
+    >"$log" 2>&1; then
+  cat "$log"
+  exit 1
+fi
 
 missing=""
 command -v strace >/dev/null 2>&1 || missing="$missing strace"
