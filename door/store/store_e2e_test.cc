@@ -235,6 +235,9 @@ TEST_F(StoreVisit, ABannedNameIsLoggedShownTheBadnamesScreenAndSentBack) {
   EXPECT_EQ(failed.find("Bad Number: Name In BADNAMES.LST"),
             failed.rfind("Bad Number: Name In BADNAMES.LST"));
   EXPECT_NE(failed.find("JOHN CALLER               Date: "), std::string::npos);
+  // The log names callers: readable by the sysop's account only.
+  EXPECT_EQ(std::filesystem::status(door_.PathOf("failed.log")).permissions(),
+            std::filesystem::perms::owner_read | std::filesystem::perms::owner_write);
   EXPECT_NE(Log().find("          * Updated FAILED.LOG"), std::string::npos);
   EXPECT_NE(Log().find("          * Name found in BADNAMES.LST"), std::string::npos);
 }
