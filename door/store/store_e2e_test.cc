@@ -538,6 +538,66 @@ TEST_F(StoreVisit, PagingTheSysopWorksOnlyWithinThePagingHours) {
   }
 }
 
+// A short visit on one kind of line: browse, tag with a quantity, review, leave.
+void VisitOnLine(CallerLine kind, const DoorOptions& base) {
+  {
+    DoorProcess door;
+    DemoStoreOptions demo;
+    demo.caller_name = "JOHN CALLER";
+    demo.com_port = 1;
+    WriteDemoStore(door.Dir(), demo);
+    DoorOptions o = base;
+    o.env["PAXLY_DRIVE_C"] = door.Dir().string();
+    o.line = kind;
+    const std::string what = "line kind " + std::to_string(static_cast<int>(kind));
+    ASSERT_TRUE(door.Start(o)) << what;
+    ASSERT_TRUE(door.WaitForCallerText("Press [Any Key] to continue!")) << what;
+    door.TypeCaller(" ");
+    ASSERT_TRUE(door.WaitForCallerText("Welcome to the Paxly demo store!")) << what;
+    door.TypeCaller(" ");
+    const auto menu = [&] {
+      return door.WaitUntil(
+          [&] {
+            const std::optional<Position> at = door.Caller().Find("Pick One JOHN");
+            return at && door.Caller().Cursor() == Position{at->row, 64};
+          },
+          "the main menu's prompt");
+    };
+    ASSERT_TRUE(menu()) << what;
+    door.TypeCaller("b");
+    ASSERT_TRUE(door.WaitForCallerText("rief descriptions")) << what;
+    door.TypeCaller("b");
+    ASSERT_TRUE(door.WaitForCallerText("Brief shows fifteen items a page")) << what;
+    door.TypeCaller(" ");
+    ASSERT_TRUE(door.WaitForCallerTextAt(6, 14, "Coffee mug")) << what;
+    door.TypeCaller("b2\r");
+    ASSERT_TRUE(door.WaitForCallerText("How many of this Item would you like")) << what;
+    door.TypeCaller("3\r");
+    ASSERT_TRUE(door.WaitForCallerTextAt(6, 71, "   27.00")) << what;  // 3 x 8.00 + 3.00
+    door.TypeCaller("q");
+    ASSERT_TRUE(menu()) << what;
+    door.TypeCaller("y");
+    ASSERT_TRUE(door.WaitForCallerTextAt(5, 13, "Coffee mug")) << what;
+    door.TypeCaller("q");
+    ASSERT_TRUE(menu()) << what;
+    door.TypeCaller("q");
+    ASSERT_TRUE(door.WaitForCallerText("You have 1 item(s) tagged for Purchase.")) << what;
+    door.TypeCaller("y");
+    EXPECT_TRUE(door.ExitsWith(0, milliseconds(20000))) << what;
+  }
+}
+
+TEST_F(StoreVisit, ACallerOnStandardInputAndOutputCanShop) {
+  VisitOnLine(CallerLine::kStdio, Options());
+}
+TEST_F(StoreVisit, ACallerOnAPtyAsSerialPortCanShop) {
+  VisitOnLine(CallerLine::kPtySerial, Options());
+}
+TEST_F(StoreVisit, ACallerOnTcpCanShop) { VisitOnLine(CallerLine::kTcp, Options()); }
+TEST_F(StoreVisit, ACallerOnATelnetSocketCanShop) {
+  VisitOnLine(CallerLine::kSocketPairTelnet, Options());
+}
+
 TEST_F(StoreVisit, LogoffIsRefusedWhenTheSysopDoesNotPermitIt) {
   // OLPREF.DAT byte 1 is PermitLogoff.
   std::string prefs = door_.ReadFile("OLPREF.DAT").value();
