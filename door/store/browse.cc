@@ -272,6 +272,9 @@ void DetailedView(Store& store) {
         return;
       case 'B':
         TagItem(store, 4, 5, 133, 7);
+        // The quantity prompt was blanked over the first label line; put the label back.
+        ColoredAt(store, 5, 4, 1, 7, "File       ");
+        store.screen.PromptArrow(4, 7);
         break;
       case 'C':
         if (const int line = FindItemLine(store.basket, store.item); line != 0) {

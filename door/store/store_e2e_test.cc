@@ -384,6 +384,29 @@ TEST_F(StoreVisit, DetailedViewRefusesWhatDoesNotApply) {
   EXPECT_NE(Log().find("* Selected DETAILED DISPLAY"), std::string::npos);
 }
 
+TEST_F(StoreVisit, BuyingInTheDetailedViewAsksTheQuantityAndKeepsTheScreenWhole) {
+  StartToMenu();
+  door_.TypeCaller("a");
+  ASSERT_TRUE(door_.WaitForCallerText("rief descriptions"));
+  door_.TypeCaller("d");
+  ASSERT_TRUE(door_.WaitForCallerText("Brief shows fifteen items a page"));
+  door_.TypeCaller(" ");
+  ASSERT_TRUE(door_.WaitForCallerText("Silver membership, 30 days"));
+  door_.TypeCaller("nn");
+  ASSERT_TRUE(door_.WaitForCallerText("100 extra credits"));
+  door_.TypeCaller("b");
+  ASSERT_TRUE(door_.WaitForCallerText("How many of this Item would you like to purchase [1 - 10]"));
+  door_.TypeCaller("11\r3\r");  // 11 is more than the item allows: asked again, silently
+  ASSERT_TRUE(door_.WaitForCallerText("This Item Purchased,  Quan:   3"));
+  door_.Settle();
+  EXPECT_TRUE(door_.Caller().HasTextAt(4, 5, "File"));
+  EXPECT_FALSE(door_.Caller().Contains("How many of this Item"));
+  door_.TypeCaller("q");
+  ASSERT_TRUE(WaitMenu());
+  door_.TypeCaller("y");
+  ASSERT_TRUE(door_.WaitForCallerTextAt(5, 7, "   3  100 extra credits"));
+}
+
 // ---- The basket ---------------------------------------------------------------------------
 
 TEST_F(StoreVisit, TheReviewShowsTheArithmeticOfTheOrderTable) {
