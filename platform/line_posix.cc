@@ -69,7 +69,9 @@ class StreamLine : public Line {
              const LineOptions& options)
       : kind_(kind), read_fd_(read_fd), write_fd_(write_fd), owns_(owns), telnet_(telnet),
         options_(options), socket_(IsSocket(write_fd)) {
-    if (kind_ == Kind::kStdio && isatty(read_fd_) && tcgetattr(read_fd_, &saved_) == 0) {
+    // A caller's terminal (our standard input, or a pty handed over as a descriptor) is
+    // made raw: cooked, keys would wait for Enter, echo, and CR and LF would be translated.
+    if (kind_ != Kind::kSerial && isatty(read_fd_) && tcgetattr(read_fd_, &saved_) == 0) {
       termios raw = saved_;
       cfmakeraw(&raw);
       raw.c_cc[VMIN] = 1;

@@ -238,6 +238,29 @@ TEST(OpenLineTest, PseudoTerminalAsASerialDevice) {
   EXPECT_FALSE(line->CarrierPresent());
 }
 
+// A descriptor that is a terminal (DOOR32.SYS handing over the caller's pty) is raw while
+// the door holds it, as stdio is: cooked, keys would wait for Enter and CR would turn to LF.
+TEST(OpenLineTest, TerminalDescriptorIsRawWhileOpenAndRestoredAfter) {
+  int master = -1, slave = -1;
+  ASSERT_EQ(openpty(&master, &slave, nullptr, nullptr, nullptr), 0);
+  termios before{};
+  tcgetattr(slave, &before);
+  ASSERT_TRUE(before.c_lflag & ICANON);
+  {
+    auto line = OpenLine("fd:" + std::to_string(slave));
+    WritePeer(master, "a\r");
+    EXPECT_EQ(line->WaitForByte(5s), 'a');
+    EXPECT_EQ(line->WaitForByte(5s), '\r');
+    line->Send("x\n");
+    EXPECT_EQ(ReadPeer(master, 2), "x\n");  // no echo of the keys, no CR added
+  }
+  termios after{};
+  tcgetattr(slave, &after);
+  EXPECT_EQ(after.c_lflag, before.c_lflag);
+  EXPECT_EQ(after.c_oflag, before.c_oflag);
+  for (int fd : {master, slave}) close(fd);
+}
+
 TEST(OpenLineTest, IsSocketOrTerminal) {
   int sv[2];
   socketpair(AF_UNIX, SOCK_STREAM, 0, sv);
