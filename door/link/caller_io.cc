@@ -6,6 +6,7 @@
 #include <fstream>
 
 #include "common/dos_path.h"
+#include "door/link/screen_text.h"
 
 namespace paxly {
 namespace {
@@ -23,16 +24,9 @@ constexpr std::size_t kMaxShownLine = 255;
 constexpr char kDosEndOfFile = 0x1A;
 constexpr int kMoreEvery = 23;  // the prompt comes after every 24th line
 constexpr std::string_view kMorePrompt = "<S>top, <N>onstop, <ENTER> to continue";
-constexpr std::string_view kErase = "\b \b";
 
 // ANSI colour digit of a PC colour 0-7.
 constexpr std::array<char, 8> kPcToAnsi = {'0', '4', '2', '6', '1', '5', '3', '7'};
-
-std::string Repeat(std::string_view piece, int times) {
-  std::string out;
-  for (int i = 0; i < times; ++i) out += piece;
-  return out;
-}
 
 double SecondsBetween(double earlier, double later) {
   double d = later - earlier;

@@ -11,15 +11,8 @@ namespace paxly {
 namespace {
 
 using namespace std::chrono_literals;
+using testing::Count;
 using testing::DoorFixture;
-
-int Count(const std::string& haystack, const std::string& needle) {
-  int n = 0;
-  for (auto at = haystack.find(needle); at != std::string::npos; at = haystack.find(needle, at + 1)) {
-    ++n;
-  }
-  return n;
-}
 
 struct ColorCase {
   int fore;

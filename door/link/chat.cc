@@ -3,6 +3,7 @@
 #include <string>
 
 #include "door/link/caller_io.h"
+#include "door/link/screen_text.h"
 
 namespace paxly {
 namespace {
@@ -15,13 +16,6 @@ constexpr int kRuleRow = 11;
 constexpr int kLastTypingColumn = 79;  // column 80 is never typed into: it wraps
 constexpr int kRowsKeptOnScroll = 4;
 constexpr int kStatusRefreshSeconds = 60;
-constexpr std::string_view kErase = "\b \b";
-
-std::string Repeat(std::string_view piece, int times) {
-  std::string out;
-  for (int i = 0; i < times; ++i) out += piece;
-  return out;
-}
 
 // One half of the split screen: its rows, its colour and where its writer is.
 struct ChatHalf {
@@ -98,18 +92,10 @@ void DoorIo::SplitChat() {
     MoveCursor(half.column, half.row);
   };
   auto wrap_word = [&](ChatHalf& half, unsigned char key) {
-    int last_blank = 0;
-    for (int c = 1; c <= kLastTypingColumn; ++c) {
-      if (screen_.At(c, half.row).glyph == ' ') last_blank = c;
-    }
-    std::string word;
-    if (last_blank > 0) {
-      for (int c = last_blank + 1; c <= kLastTypingColumn; ++c) {
-        word += static_cast<char>(screen_.At(c, half.row).glyph);
-      }
-      // One more triplet than the word is long also takes the blank away.
-      SendText(Repeat(kErase, static_cast<int>(word.size()) + 1));
-    }
+    std::optional<std::string> moved = WordAfterLastBlank(screen_, half.row);
+    std::string word = moved.value_or("");
+    // One more triplet than the word is long also takes the blank away.
+    if (moved) SendText(Repeat(kErase, static_cast<int>(word.size()) + 1));
     new_line(half);
     word += static_cast<char>(key);
     SendText(word);
@@ -155,19 +141,10 @@ void DoorIo::LineChat() {
 
   auto wrap = [&](unsigned char key) {
     if (screen_.CursorColumn() == kScreenColumns) {
-      const int row = screen_.CursorScreenRow();
-      int last_blank = 0;
-      for (int c = 1; c <= kLastTypingColumn; ++c) {
-        if (screen_.At(c, row).glyph == ' ') last_blank = c;
-      }
-      if (last_blank > 0) {
-        std::string word;
-        for (int c = last_blank + 1; c <= kLastTypingColumn; ++c) {
-          word += static_cast<char>(screen_.At(c, row).glyph);
-        }
-        SendText(Repeat(kErase, static_cast<int>(word.size())));
+      if (auto word = WordAfterLastBlank(screen_, screen_.CursorScreenRow())) {
+        SendText(Repeat(kErase, static_cast<int>(word->size())));
         SendLine(" ");
-        SendText(word);
+        SendText(*word);
       }
     }
     SendText(std::string(1, static_cast<char>(key)));

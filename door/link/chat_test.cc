@@ -6,15 +6,8 @@
 namespace paxly {
 namespace {
 
+using testing::Count;
 using testing::DoorFixture;
-
-int Count(const std::string& haystack, const std::string& needle) {
-  int n = 0;
-  for (auto at = haystack.find(needle); at != std::string::npos; at = haystack.find(needle, at + 1)) {
-    ++n;
-  }
-  return n;
-}
 
 // A caller's screen with text in two colours and the cursor at (5, 3).
 void PaintBefore(DoorFixture& f) {

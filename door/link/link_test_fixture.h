@@ -23,6 +23,15 @@ inline std::string RowText(const LocalScreen& screen, int row) {
   return text.substr(0, text.find_last_not_of(' ') + 1);
 }
 
+// How often `needle` occurs in `haystack`, overlaps included.
+inline int Count(const std::string& haystack, const std::string& needle) {
+  int n = 0;
+  for (auto at = haystack.find(needle); at != std::string::npos; at = haystack.find(needle, at + 1)) {
+    ++n;
+  }
+  return n;
+}
+
 // A remote visit at 38400 bps (or a local one) at 10:00:00, the window set to rows 1-23.
 struct DoorFixture {
   explicit DoorFixture(bool remote = true, Environment env = {},

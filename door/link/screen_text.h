@@ -1,0 +1,22 @@
+#pragma once
+// Small pieces of text that several of the caller's screens build.
+
+#include <optional>
+#include <string>
+#include <string_view>
+
+#include "platform/local_screen.h"
+
+namespace paxly {
+
+// Backspace, blank, backspace: takes one character off the caller's screen.
+inline constexpr std::string_view kErase = "\b \b";
+
+std::string Repeat(std::string_view piece, int times);
+
+// The characters after the last blank in columns 1-79 of a screen row (empty when the blank
+// is in column 79), or nullopt when those columns hold no blank: the word a chat moves to
+// the next line.
+std::optional<std::string> WordAfterLastBlank(const LocalScreen& screen, int screen_row);
+
+}  // namespace paxly
