@@ -1,5 +1,5 @@
 #!/bin/sh
-# Builds and runs every benchmark of bench/ (about six minutes, one of them the 60-second
+# Builds and runs every benchmark of bench/ (about five minutes, one of them the 60-second
 # idle measurement). Each program stops by itself and uses only loopback and socketpairs.
 #
 #   bench/run_benchmarks.sh [BUILD_DIR]      (default: build-bench under the source tree)
