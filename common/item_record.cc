@@ -168,11 +168,24 @@ std::array<std::uint8_t, kItemRecordSize404> ItemRecord::Encode404() const {
 }
 
 std::array<std::uint8_t, kItemRecordSize> ConvertItem404(ConstByteSpan old_record) {
-  ItemRecord item = ItemRecord::Decode404(old_record);
-  // By value: the new record starts from zeros, so nothing behind an old text's length and
-  // nothing of the old buffer outside the copied fields reaches the new file.
-  item.raw.fill(0);
-  return item.Encode();
+  CheckSize(old_record, kItemRecordSize404);
+  // Numbers, flags and amounts move as the bytes they are (a zero cost with stray fraction
+  // bytes, a flag stored as 2, stay as they were); texts move by value, so nothing that lay
+  // behind an old text's length reaches the new file. Everything newer starts as zeros.
+  std::array<std::uint8_t, kItemRecordSize> record{};
+  std::copy(old_record.begin(), old_record.end(), record.begin());
+  const auto by_value = [&](std::size_t offset, std::size_t capacity) {
+    PutCountedString(record, offset, capacity, GetCountedString(old_record, offset, capacity));
+  };
+  by_value(kDescription, kDescriptionCapacity);
+  for (int e = 0; e < kDetailLineCount; ++e) by_value(DetailLineAt(e), kDetailLineCapacity);
+  by_value(kDefaultProfile, kLongTextCapacity);
+  for (int e = 0; e < kItemProfileCount; ++e) {
+    by_value(ProfileAt(kExcludedProfiles, e), kProfileCapacity);
+  }
+  by_value(kExtraQuestions, kLongTextCapacity);
+  by_value(kExtraChargeLabel, kLabelCapacity);
+  return record;
 }
 
 }  // namespace paxly

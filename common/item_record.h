@@ -94,9 +94,9 @@ struct ItemRecord {
   bool operator==(const ItemRecord&) const = default;
 };
 
-// The upgrade of one 4.04 record: the old fields copied by value (a text's length and
-// characters, not what lay behind them), every newer field empty or zero, the reserved bytes
-// zero.
+// The upgrade of one 4.04 record: the old texts copied by value (a text's length and
+// characters, not what lay behind them), every other old field byte for byte, every newer
+// field empty or zero, the reserved bytes zero.
 std::array<std::uint8_t, kItemRecordSize> ConvertItem404(ConstByteSpan old_record);
 
 }  // namespace paxly

@@ -140,35 +140,44 @@ TEST(ItemRecordTest, AZeroCostWithStrayBitsReadsZeroAndStaysAsItWas) {
   EXPECT_EQ(0x55, item.Encode()[34]);
 }
 
-TEST(ItemRecordTest, ConversionFrom404CopiesFieldsByValueAndZeroesTheRest) {
-  // An old record full of leftovers: behind every text's length and in every bool byte.
-  Bytes old = catalogue_testing::RandomRecord(kItemRecordSize404, 5);
-  const auto converted = ConvertItem404(old);
-  const ItemRecord before = ItemRecord::Decode404(old);
-  ItemRecord after = ItemRecord::Decode(converted);
+// The text fields of the 4.04 layout: offset and capacity.
+std::vector<std::pair<std::size_t, std::size_t>> OldTextFields() {
+  std::vector<std::pair<std::size_t, std::size_t>> texts = {
+      {2, 30}, {549, 255}, {923, 255}, {1185, 15}};
+  for (std::size_t e = 0; e < 10; ++e) {
+    texts.push_back({39 + 51 * e, 50});  // DetailLines
+    texts.push_back({809 + 11 * e, 10});  // ExcludedProfiles
+  }
+  return texts;
+}
 
-  // Every older field keeps its value ...
-  EXPECT_EQ(before.ItemNumber, after.ItemNumber);
-  EXPECT_EQ(before.Description, after.Description);
-  EXPECT_EQ(before.ItemCost, after.ItemCost);
-  EXPECT_EQ(before.DetailLines, after.DetailLines);
-  EXPECT_EQ(before.DefaultProfile, after.DefaultProfile);
-  EXPECT_EQ(before.ExcludedProfiles, after.ExcludedProfiles);
-  EXPECT_EQ(before.ExtraQuestions, after.ExtraQuestions);
-  EXPECT_EQ(before.ExtraChargeAmount, after.ExtraChargeAmount);
-  EXPECT_EQ(before.ExtraChargeLabel, after.ExtraChargeLabel);
-  EXPECT_EQ(before.MaxQuantity, after.MaxQuantity);
-  EXPECT_EQ(before.ChangeProfile, after.ChangeProfile);
-  // ... by value: nothing that lay behind an old text's length comes along.
-  const std::size_t length = std::min<std::size_t>(old[2], 30);
-  for (std::size_t i = 3 + length; i < 33; ++i) ASSERT_EQ(0, converted[i]) << i;
-  const std::size_t questions = old[923];
-  for (std::size_t i = 924 + questions; i < 1179; ++i) ASSERT_EQ(0, converted[i]) << i;
-  EXPECT_EQ(old[0], converted[0]);
-  EXPECT_EQ(old[1], converted[1]);
+TEST(ItemRecordTest, ConversionFrom404CopiesTextsByValueAndEveryOtherOldByteAsItIs) {
+  // An old record full of leftovers: behind every text's length, in every bool byte, and a
+  // zero cost (exponent byte 0) with stray fraction bytes.
+  Bytes old = catalogue_testing::RandomRecord(kItemRecordSize404, 5);
+  old[33] = 0;
+  const auto converted = ConvertItem404(old);
+
+  std::vector<bool> in_text(kItemRecordSize404, false);
+  for (const auto& [offset, capacity] : OldTextFields()) {
+    const std::size_t length = std::min<std::size_t>(old[offset], capacity);
+    EXPECT_EQ(length, converted[offset]) << "text at " << offset;
+    for (std::size_t i = 1; i <= capacity; ++i) {
+      in_text[offset + i] = true;
+      EXPECT_EQ(i <= length ? old[offset + i] : 0, converted[offset + i]) << offset + i;
+    }
+    in_text[offset] = true;
+  }
+  // Numbers, flags and amounts are copied byte for byte, not re-encoded.
+  for (std::size_t i = 0; i < kItemRecordSize404; ++i) {
+    if (!in_text[i]) {
+      EXPECT_EQ(old[i], converted[i]) << "byte " << i;
+    }
+  }
   for (std::size_t i = kItemRecordSize404; i < kItemRecordSize; ++i) {
     ASSERT_EQ(0, converted[i]) << i;
   }
+  const ItemRecord after = ItemRecord::Decode(converted);
   EXPECT_TRUE(after.IfProfile[0].empty());
   EXPECT_EQ(0, after.AddAccountCredits);
   EXPECT_FALSE(after.RemoveExpireDate);
