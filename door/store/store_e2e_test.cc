@@ -268,6 +268,21 @@ TEST_F(StoreVisit, TheMinimumSessionRaisesShortTimeLimitsOnly) {
   }
 }
 
+TEST_F(StoreVisit, GreetingsAreShownInOrderAndMissingOnesSkipped) {
+  std::filesystem::remove(door_.Dir() / "HELLO1.ANS");
+  door_.WriteFile("hello3.ans", "Third greeting.\r\n");
+  door_.WriteFile("HELLO9.ANS", "Ninth greeting.\r\n");
+  ASSERT_TRUE(door_.Start(Options()));
+  ASSERT_TRUE(door_.WaitForCallerText("Press [Any Key] to continue!"));
+  door_.TypeCaller(" ");
+  ASSERT_TRUE(door_.WaitForCallerText("Third greeting."));
+  door_.TypeCaller(" ");
+  ASSERT_TRUE(door_.WaitForCallerText("Ninth greeting."));
+  door_.TypeCaller(" ");
+  ASSERT_TRUE(WaitMenu());
+  EXPECT_EQ(door_.CallerBytes().find("Welcome to the Paxly"), std::string::npos);
+}
+
 TEST_F(StoreVisit, StartLinesGoToTheActivityLogAndEmptyCategoriesAreClosed) {
   StartToMenu();
   EXPECT_TRUE(door_.Caller().Contains("[A] BBS Subscriptions"));
