@@ -8,7 +8,8 @@
 // screen), "q" (the main menu again, a new screen) and "Q". The calls between the read of one
 // key and the read of the next are that key's screen: write(), writev(), send() and their
 // kin, counted by descriptor as strace names it (the caller's socket, the console's terminal,
-// the files the door appends to). Needs strace (Debian package "strace").
+// the files the door appends to), and the poll() calls beside them. Needs strace (Debian
+// package "strace").
 //
 //   bench_screen_writes
 
@@ -24,15 +25,17 @@ namespace {
 
 using namespace paxly::bench;
 
-constexpr const char* kStraceCalls = "trace=read,write,writev,pwrite64,pwritev,sendto,sendmsg";
+constexpr const char* kStraceCalls =
+    "trace=read,write,writev,pwrite64,pwritev,sendto,sendmsg,poll,ppoll";
 constexpr int kCallerFd = 3;
 
 struct Tally {
   long calls = 0;
-  long long bytes = 0;
+  long long bytes = 0;  // written; for poll(), the calls that found a descriptor ready
 };
 
 std::string Kind(const Syscall& c) {
+  if (c.name == "poll" || c.name == "ppoll") return "poll (line and keyboard)";
   if (c.fd == kCallerFd) return "caller's socket (fd 3, " + c.target + ")";
   if (c.target.starts_with("/dev/pts/")) return "console terminal (" + c.target + ")";
   return c.target.empty() ? "fd " + std::to_string(c.fd) : c.target;
@@ -91,13 +94,16 @@ int main() {
         if (c.name == "read") continue;
         Tally& t = tally[Kind(c)][c.name];
         ++t.calls;
-        if (c.result > 0) t.bytes += c.result;
+        const bool poll = c.name == "poll" || c.name == "ppoll";
+        if (c.result > 0) t.bytes += poll ? 1 : c.result;
       }
       std::printf("%s, %zu bytes to the caller:\n", step.what, step.bytes);
       for (const auto& [where, calls] : tally) {
         for (const auto& [name, t] : calls) {
-          std::printf("  %-48s %4ld %s() call(s), %6lld bytes\n", where.c_str(), t.calls,
-                      name.c_str(), t.bytes);
+          const bool poll = name == "poll" || name == "ppoll";
+          std::printf("  %-48s %4ld %s() call(s), %6lld %s\n", where.c_str(), t.calls,
+                      name.c_str(), t.bytes,
+                      poll ? "found something ready" : "bytes");
         }
       }
       ++s;
