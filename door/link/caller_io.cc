@@ -198,7 +198,7 @@ void DoorIo::CheckTerminate() {
   if (signals_ == nullptr) return;
   if (signals_->terminate) throw DoorExit{0};
   // A hang-up is a lost carrier, on a local visit too (the sysop's terminal went away).
-  if (signals_->hangup) EndWithMessage("Loss of Carrier Detected!  Returning to BBS!", false);
+  if (signals_->hangup) EndForLostCarrier();
 }
 
 void DoorIo::EndWithMessage(std::string_view message, bool pause) {
@@ -208,6 +208,10 @@ void DoorIo::EndWithMessage(std::string_view message, bool pause) {
   SendLine(message);
   if (pause) Pause(1000);
   throw DoorExit{0};
+}
+
+void DoorIo::EndForLostCarrier() {
+  EndWithMessage("Loss of Carrier Detected!  Returning to BBS!", false);
 }
 
 void DoorIo::EndVisit() { throw DoorExit{0}; }
@@ -229,7 +233,7 @@ void DoorIo::Idle(double reference) {
   // A caller who hung up is gone for good: end now rather than keep the node for the three
   // minutes of the inactivity rule (bytes that came before the hang-up are still read).
   if (result == WaitResult::kInterrupted && Remote() && CarrierLost() && !line_->ByteWaiting()) {
-    EndWithMessage("Loss of Carrier Detected!  Returning to BBS!", false);
+    EndForLostCarrier();
   }
 }
 
@@ -240,7 +244,7 @@ unsigned char DoorIo::GetKey() {
     Flush();  // every key wait shows the sysop the screen as it stands
     int lapses = 0;
     if (Remote() && CarrierLost()) {
-      EndWithMessage("Loss of Carrier Detected!  Returning to BBS!", false);
+      EndForLostCarrier();
     }
     for (;;) {
       CheckTerminate();

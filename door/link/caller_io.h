@@ -170,7 +170,9 @@ class DoorIo {
 
  private:
   void SendToCaller(std::string_view bytes);
-  void EndWithMessage(std::string_view message, bool pause);
+  [[noreturn]] void EndWithMessage(std::string_view message, bool pause);
+  // The end for a caller who is gone: the carrier message, no pause.
+  [[noreturn]] void EndForLostCarrier();
   unsigned char NextLocalKey();
   bool CarrierLost();
   double Now() const;

@@ -40,7 +40,7 @@ void DoorIo::ChatIdle(bool carrier_message) {
   // A dead line would wake every wait at once; the caller is gone, so the visit ends.
   if (result == WaitResult::kInterrupted && Remote() && CarrierLost() && !line_->ByteWaiting()) {
     if (!carrier_message) throw DoorExit{0};
-    EndWithMessage("Loss of Carrier Detected!  Returning to BBS!", false);
+    EndForLostCarrier();
   }
 }
 
@@ -119,13 +119,24 @@ void DoorIo::SplitChat() {
     }
   };
 
+  // What GetKey does before it hands over a key (the status rows, the carrier test), but
+  // each key is read from its own side: after a sysop key that was acted on, GetKey would
+  // wait on and return the caller's next byte as the sysop's.
+  auto start_key = [&] {
+    DrawStatusLine(false);
+    if (Remote() && CarrierLost()) {
+      EndForLostCarrier();
+    }
+  };
   for (;;) {
     if (console_->KeyWaiting()) {
-      unsigned char key = GetKey();
+      start_key();
+      unsigned char key = HandleLocalKey();
       if (key == kEsc) return;
       if (key != 0) handle(sysop, key);
     } else if (Remote() && line_ != nullptr && line_->ByteWaiting()) {
-      handle(caller, GetKey());
+      start_key();
+      handle(caller, line_->ReadByte());
     } else {
       ChatIdle(true);
     }

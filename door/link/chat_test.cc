@@ -127,6 +127,25 @@ TEST(SplitChat, F10DuringAChatStartsNoSecondOne) {
   EXPECT_EQ(Count(f.line.Sent(), " Chat Mode "), 1);
 }
 
+// A sysop key that is acted on (F7) is no key of the chat: the caller's byte that follows
+// it belongs to the caller's half, not the sysop's.
+TEST(SplitChat, CallerByteAfterASysopKeyStaysInTheCallersHalf) {
+  DoorFixture f;
+  LocalScreen during;
+  f.caller.MinutesAllowed = 30;
+  f.console.PressExtended(kScanF7);
+  f.line.Type("x");
+  f.clock.OnIdle([&](FakeClock&, MonoTime) {
+    during = f.screen;
+    f.console.PressKey(27);
+  });
+  f.io->ChatMode();
+  EXPECT_EQ(f.caller.MinutesAllowed, 35);
+  EXPECT_EQ(testing::RowText(during, 1), "");
+  EXPECT_EQ(testing::RowText(during, 12), "x");
+  EXPECT_EQ(during.At(1, 12).attribute, kLightCyan);
+}
+
 TEST(LineChat, WithoutAnsiTheLinesAreMarkedAndKeysEchoed) {
   DoorFixture f;
   f.caller.Ansi = false;  // and the terminal does not answer the ANSI query
