@@ -3,10 +3,10 @@
 #include <algorithm>
 #include <stdexcept>
 
+#include "common/atomic_file.h"
 #include "common/counted_string.h"
 #include "common/dos_path.h"
 #include "common/field_update.h"
-#include "common/file_io_error.h"
 #include "common/single_record_file.h"
 
 namespace paxly {
@@ -202,17 +202,12 @@ bool AtsDataComplete(const CardSetup& card) {
 }
 
 CardSetup LoadCardSetup(const std::filesystem::path& directory) {
-  const std::filesystem::path path = FindInDirectory(directory, kCardFileName);
-  const auto empty = CardSetup().Encode();
-  const auto record = LoadOrCreateRecord(path, kCardRecordSize,
-                                         std::vector<std::uint8_t>(empty.begin(), empty.end()));
-  if (!record) throw FileIoError(path.string(), "read past end of file at record 0");
-  return CardSetup::Decode(*record);
+  return CardSetup::Decode(
+      LoadOrCreateRecord(FindInDirectory(directory, kCardFileName), CardSetup().Encode()));
 }
 
 void SaveCardSetup(const std::filesystem::path& directory, const CardSetup& card) {
-  const auto record = card.Encode();
-  SaveRecordZero(FindInDirectory(directory, kCardFileName), record);
+  RewriteFile(FindInDirectory(directory, kCardFileName), ConstByteSpan(card.Encode()));
 }
 
 }  // namespace paxly

@@ -165,15 +165,17 @@ TEST(CardSetupFileTest, MissingFileIsCreatedAcceptingNothing) {
   EXPECT_NE("0000", card.DragonBbsCode);  // empty, which the setup treats as a code
 }
 
-TEST(CardSetupFileTest, SaveAndLoadRoundTripUnderAnyCaseOfTheName) {
+TEST(CardSetupFileTest, SaveWritesTheWholeFileUnderAnyCaseOfTheName) {
   testing::TempDir dir;
-  const Bytes old = catalogue_testing::RandomRecord(kCardRecordSize, 9);
+  // Bytes behind the record are no part of the payment setup: saving creates the file anew.
+  const Bytes old = catalogue_testing::RandomRecord(kCardRecordSize + 10, 9);
   testing::WriteBytes(dir / "card.dat", old);
   CardSetup card = LoadCardSetup(dir.path());
   card.AtsCode = "ZZ999";
   SaveCardSetup(dir.path(), card);
   EXPECT_FALSE(std::filesystem::exists(dir / "CARD.DAT"));
-  EXPECT_EQ(card.Encode(), LoadCardSetup(dir.path()).Encode());
+  const auto saved = card.Encode();
+  EXPECT_EQ(Bytes(saved.begin(), saved.end()), testing::ReadBytes(dir / "card.dat"));
 }
 
 TEST(CardSetupFileTest, AFileTooShortIsAnErrorAndIsNotReplaced) {

@@ -94,8 +94,8 @@ struct CategoryTable {
 CategoryTable LoadCategoryTable(const std::filesystem::path& directory, WhenMissing when_missing,
                                 FileProblemReporter& reporter);
 
-// Writes the table as the whole of STORES.DAT, through a temporary file renamed over the old
-// one. Throws FileIoError.
+// Writes the table as record 0 of STORES.DAT (creating the file when missing) through a
+// temporary file renamed over the old one; bytes behind record 0 are kept. Throws FileIoError.
 void SaveCategoryTable(const std::filesystem::path& directory, const CategoryTable& table);
 
 }  // namespace paxly

@@ -6,7 +6,6 @@
 #include "common/counted_string.h"
 #include "common/dos_path.h"
 #include "common/field_update.h"
-#include "common/file_io_error.h"
 #include "common/missing_file.h"
 #include "common/record_file.h"
 #include "common/single_record_file.h"
@@ -145,12 +144,8 @@ CodesSetup LoadCodesSetup(const std::filesystem::path& directory, FileProblemRep
 }
 
 CodesSetup LoadCodes(const std::filesystem::path& directory) {
-  const std::filesystem::path path = FindInDirectory(directory, kCodesFileName);
-  const auto zero = CodesSetup().Encode();
-  const auto record = LoadOrCreateRecord(path, kCodesRecordSize,
-                                         std::vector<std::uint8_t>(zero.begin(), zero.end()));
-  if (!record) throw FileIoError(path.string(), "read past end of file at record 0");
-  return CodesSetup::Decode(*record);
+  return CodesSetup::Decode(
+      LoadOrCreateRecord(FindInDirectory(directory, kCodesFileName), CodesSetup().Encode()));
 }
 
 void SaveCodes(const std::filesystem::path& directory, const CodesSetup& codes) {

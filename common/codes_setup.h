@@ -124,8 +124,8 @@ CodesSetup LoadCodesSetup(const std::filesystem::path& directory, FileProblemRep
 // because it could not be read).
 CodesSetup LoadCodes(const std::filesystem::path& directory);
 
-// Writes the record as the whole of CODES.DAT through a temporary file renamed over the old
-// one. Throws FileIoError.
+// Writes the record as record 0 of CODES.DAT (creating the file when missing) through a
+// temporary file renamed over the old one; bytes behind record 0 are kept. Throws FileIoError.
 void SaveCodes(const std::filesystem::path& directory, const CodesSetup& codes);
 
 }  // namespace paxly

@@ -3,7 +3,6 @@
 #include "common/counted_string.h"
 #include "common/dos_path.h"
 #include "common/field_update.h"
-#include "common/file_io_error.h"
 #include "common/single_record_file.h"
 
 namespace paxly {
@@ -24,17 +23,6 @@ constexpr std::size_t kCurrencySign = 35, kCurrencyCapacity = 1;
 constexpr std::size_t kProtocolPath = 37, kProtocolCapacity = 35;
 
 char UpperAscii(char c) { return (c >= 'a' && c <= 'z') ? static_cast<char>(c - 'a' + 'A') : c; }
-
-template <typename Record, std::size_t kSize>
-Record LoadForSetup(const std::filesystem::path& directory, const char* name,
-                    const Record& in_memory) {
-  const auto path = FindInDirectory(directory, name);
-  const auto encoded = in_memory.Encode();
-  const auto record =
-      LoadOrCreateRecord(path, kSize, std::vector<std::uint8_t>(encoded.begin(), encoded.end()));
-  if (!record) throw FileIoError(path.string(), "read past end of file at record 0");
-  return Record::Decode(*record);
-}
 
 }  // namespace
 
@@ -96,14 +84,14 @@ std::array<std::uint8_t, kDoorPreferencesSize> DoorPreferences::Encode() const {
 
 SetupPreferences LoadSetupPreferences(const std::filesystem::path& directory,
                                       const SetupPreferences& in_memory) {
-  return LoadForSetup<SetupPreferences, kSetupPreferencesSize>(
-      directory, kSetupPreferencesFileName, in_memory);
+  return SetupPreferences::Decode(LoadOrCreateRecord(
+      FindInDirectory(directory, kSetupPreferencesFileName), in_memory.Encode()));
 }
 
 DoorPreferences LoadDoorPreferencesForSetup(const std::filesystem::path& directory,
                                             const DoorPreferences& in_memory) {
-  return LoadForSetup<DoorPreferences, kDoorPreferencesSize>(directory, kDoorPreferencesFileName,
-                                                             in_memory);
+  return DoorPreferences::Decode(LoadOrCreateRecord(
+      FindInDirectory(directory, kDoorPreferencesFileName), in_memory.Encode()));
 }
 
 void FillLastchgName(DoorPreferences& preferences, std::string_view sysop_name) {

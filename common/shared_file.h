@@ -177,8 +177,9 @@ struct RetryResult {
 // been counted. Any other failure counts as busy. The first failure is attempt
 // first_attempt_number and is reported at once; each further kLockRetryInterval of waiting
 // counts and reports the next attempt; between counts the open is re-tried every
-// kLockFastPollInterval for the first kLockFastPollPeriod, then every kLockPollInterval. The wait gives up when the interval of the last counted attempt has run
-// out, so 50 attempts wait about 100 seconds.
+// kLockFastPollInterval for the first kLockFastPollPeriod, then every kLockPollInterval. The
+// wait gives up when the interval of the last counted attempt has run out, so 50 attempts
+// wait about 100 seconds (or, without wait_after_last_attempt, as soon as it is counted).
 RetryResult RetryWhileBusy(const std::function<OpenResult()>& try_open,
                            const LockRetryPolicy& policy, FileProblemReporter& reporter,
                            WaitClock& clock);

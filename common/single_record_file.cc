@@ -50,6 +50,14 @@ std::optional<std::vector<std::uint8_t>> LoadOrCreateRecord(
   return ReadRecordZero(*opened.file);
 }
 
+std::vector<std::uint8_t> LoadOrCreateRecord(const std::filesystem::path& path,
+                                             ConstByteSpan initial) {
+  const auto record = LoadOrCreateRecord(
+      path, initial.size(), std::vector<std::uint8_t>(initial.begin(), initial.end()));
+  if (!record) throw FileIoError(path.string(), "read past end of file at record 0");
+  return *record;
+}
+
 void SaveRecordZero(const std::filesystem::path& path, ConstByteSpan record) {
   std::string tail;
   OpenOptions options;

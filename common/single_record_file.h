@@ -29,6 +29,12 @@ std::optional<std::vector<std::uint8_t>> LoadOrCreateRecord(
     const std::filesystem::path& path, std::size_t record_size,
     const std::optional<std::vector<std::uint8_t>>& initial);
 
+// The same for a file that always holds a record: a missing file is created holding
+// `initial` (whose size is the record size) and `initial` is returned; a file without a whole
+// record throws FileIoError.
+std::vector<std::uint8_t> LoadOrCreateRecord(const std::filesystem::path& path,
+                                             ConstByteSpan initial);
+
 // Writes `record` as record 0 through a temporary file renamed over the old one, keeping any
 // bytes the old file held behind record 0 and the old file's mode. Throws FileIoError.
 void SaveRecordZero(const std::filesystem::path& path, ConstByteSpan record);
