@@ -18,6 +18,13 @@ struct SignalFlags {
 // without SA_RESTART so that a blocked poll() wakes up.
 void InstallSignalHandlers(SignalFlags& flags);
 
+// A descriptor that turns readable when SIGHUP or SIGTERM arrives (-1 before the handlers
+// are installed). Blocking waits poll it beside their own descriptors, so a signal that
+// comes between a look at the flags and the wait still ends the wait at once.
+int SignalWakeDescriptor();
+// Empties it again; the flags themselves stay as they are.
+void DrainSignalWake();
+
 // Puts back the default dispositions (used by tests and before exec of a child).
 void RestoreDefaultSignals();
 

@@ -6,6 +6,12 @@
 
 #include <gtest/gtest.h>
 
+#include <chrono>
+#include <memory>
+
+#include "platform/clock.h"
+#include "platform/console.h"
+
 #include <cerrno>
 
 namespace paxly {
@@ -34,6 +40,22 @@ TEST_F(SignalsTest, AVanishedPeerIsAnErrorNotADeath) {
   EXPECT_EQ(write(sv[0], "x", 1), -1);
   EXPECT_EQ(errno, EPIPE);
   close(sv[0]);
+}
+
+TEST_F(SignalsTest, ASignalJustBeforeAWaitEndsTheWaitAtOnce) {
+  // The door looks at the flags, then waits; a signal in between must not be left for the
+  // wait's deadline to find.
+  InstallSignalHandlers(flags_);
+  SystemClock clock;
+  std::unique_ptr<Console> console = MakeHeadlessConsole();
+  raise(SIGTERM);
+  const WaitResult result =
+      clock.WaitForInput(nullptr, *console, clock.Monotonic() + std::chrono::seconds(3));
+  EXPECT_EQ(result, WaitResult::kInterrupted);
+  EXPECT_EQ(flags_.terminate, 1);
+  // Drained: the next wait sleeps to its deadline again.
+  EXPECT_EQ(clock.WaitForInput(nullptr, *console, clock.Monotonic() + std::chrono::milliseconds(20)),
+            WaitResult::kTimeout);
 }
 
 }  // namespace

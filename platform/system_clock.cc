@@ -6,6 +6,7 @@
 #include "platform/clock.h"
 #include "platform/console.h"
 #include "platform/line.h"
+#include "platform/signals.h"
 
 namespace paxly {
 
@@ -59,12 +60,18 @@ WaitResult SystemClock::WaitForInput(Line* line, Console& console, MonoTime dead
     if (int pending = console.PendingKeyTimeoutMs(); pending > 0 && pending < timeout) {
       timeout = pending;
     }
-    pollfd fds[2];
+    pollfd fds[3];
     nfds_t count = 0;
     if (line != nullptr && line->Descriptor() >= 0) fds[count++] = {line->Descriptor(), POLLIN, 0};
     if (console.Descriptor() >= 0) fds[count++] = {console.Descriptor(), POLLIN, 0};
+    const int wake = SignalWakeDescriptor();
+    if (wake >= 0) fds[count++] = {wake, POLLIN, 0};
     int rc = ::poll(fds, count, static_cast<int>(timeout));
     if (rc < 0 && errno == EINTR) return WaitResult::kInterrupted;
+    if (rc > 0 && wake >= 0 && (fds[count - 1].revents & POLLIN) != 0) {
+      DrainSignalWake();
+      return WaitResult::kInterrupted;
+    }
   }
 }
 
