@@ -172,15 +172,11 @@ void Door32Visit(const Door32Case& c) {
 TEST(LinkE2eTest, Door32LinesAsBoardsHandThemOver) {
   const Door32Case cases[] = {
       {"Synchronet: type 0, handle -1, stdio", CallerLine::kStdio, 0, -1, 60},
+      // A terminal handed over as a descriptor goes raw: no CR added to LF, keys at once.
+      {"Mystic: type 2, handle 0, a pty", CallerLine::kStdioPty, 2, 0, 60},
       {"WWIV: type 0, a live socket, seconds", CallerLine::kSocketPair, 0, 3, 3600},
   };
   for (const Door32Case& c : cases) Door32Visit(c);
-}
-
-// Disabled until a terminal handed over as descriptor 0 is put in raw mode as stdio is: now
-// it stays cooked, so the caller gets CR CR LF and keys only after a CR.
-TEST(LinkE2eTest, DISABLED_Door32MysticPtyOnStandardInput) {
-  Door32Visit({"Mystic: type 2, handle 0, a pty", CallerLine::kStdioPty, 2, 0, 60});
 }
 
 // XOFF from the caller holds the door's output until the caller sends any byte.
