@@ -2,17 +2,14 @@
 
 #include <gtest/gtest.h>
 
-#include "common/catalogue_test_support.h"
+#include "common/record_test_support.h"
 #include "common/file_io_error.h"
 #include "common/test_temp_dir.h"
 
 namespace paxly {
 namespace {
 
-using catalogue_testing::Bytes;
-using catalogue_testing::Counted;
-using catalogue_testing::ExpectLayout;
-using catalogue_testing::FieldBytes;
+using namespace paxly::testing;
 
 ProcessorAddress Block(const std::string& tag) {
   return {tag + " name", tag + " street", tag + " city", tag + " phone"};
@@ -79,7 +76,7 @@ TEST(CardSetupTest, FieldsSitAtTheirOffsetsInBothLayouts) {
 }
 
 TEST(CardSetupTest, LoadAndSaveKeepEveryByteOfAnOldRecord) {
-  const Bytes old = catalogue_testing::RandomRecord(kCardRecordSize, 7);
+  const Bytes old = testing::RandomRecord(kCardRecordSize, 7);
   const auto saved = CardSetup::Decode(old).Encode();
   EXPECT_EQ(old, Bytes(saved.begin(), saved.end()));
 }
@@ -100,7 +97,7 @@ TEST(CardSetupTest, ConversionFrom404MovesChecksAndLeavesDinersNone) {
 }
 
 TEST(CardSetupTest, ConversionCopiesTextsByValue) {
-  Bytes old404 = catalogue_testing::RandomRecord(kCardRecordSize404, 8);
+  Bytes old404 = testing::RandomRecord(kCardRecordSize404, 8);
   old404[7] = 3;  // the ATS merchant's name: "abc" and leftovers behind it
   const auto converted = ConvertCardSetup404(old404);
   EXPECT_EQ(3, converted[8]);
@@ -168,7 +165,7 @@ TEST(CardSetupFileTest, MissingFileIsCreatedAcceptingNothing) {
 TEST(CardSetupFileTest, SaveWritesTheWholeFileUnderAnyCaseOfTheName) {
   testing::TempDir dir;
   // Bytes behind the record are no part of the payment setup: saving creates the file anew.
-  const Bytes old = catalogue_testing::RandomRecord(kCardRecordSize + 10, 9);
+  const Bytes old = testing::RandomRecord(kCardRecordSize + 10, 9);
   testing::WriteBytes(dir / "card.dat", old);
   CardSetup card = LoadCardSetup(dir.path());
   card.AtsCode = "ZZ999";

@@ -3,16 +3,13 @@
 #include <gtest/gtest.h>
 
 #include "common/file_io_error.h"
-#include "common/catalogue_test_support.h"
+#include "common/record_test_support.h"
 #include "common/test_temp_dir.h"
 
 namespace paxly {
 namespace {
 
-using catalogue_testing::Bytes;
-using catalogue_testing::Counted;
-using catalogue_testing::ExpectLayout;
-using catalogue_testing::FieldBytes;
+using namespace paxly::testing;
 
 TEST(CategoryTableTest, FieldsSitAtTheirOffsets) {
   CategoryTable table;
@@ -46,7 +43,7 @@ TEST(CategoryTableTest, DefaultsOfANewFile) {
       table.push_back({"SecurityLevels", 300u + 110 * n + 11 * e, Counted("NONE      ", 10)});
     }
   }
-  catalogue_testing::ExpectLayout(record, table);
+  testing::ExpectLayout(record, table);
   const CategoryTable decoded = CategoryTable::Decode(record);
   for (int n = 0; n < kCategoryCount; ++n) {
     EXPECT_FALSE(SecurityListActive(decoded.Category(n))) << n;
@@ -54,7 +51,7 @@ TEST(CategoryTableTest, DefaultsOfANewFile) {
 }
 
 TEST(CategoryTableTest, LoadAndSaveKeepEveryByteOfAnOldRecord) {
-  const Bytes old = catalogue_testing::RandomRecord(kStoresRecordSize, 1);
+  const Bytes old = testing::RandomRecord(kStoresRecordSize, 1);
   CategoryTable table = CategoryTable::Decode(old);
   const auto saved = table.Encode();
   EXPECT_EQ(old, Bytes(saved.begin(), saved.end()));
@@ -129,8 +126,8 @@ TEST(CategoryTableTest, CategoryViewReadsAndWritesOneCategory) {
 
 TEST(CategoryTableFileTest, MissingFileIsCreatedForSetupAndFatalForTheDoor) {
   testing::TempDir dir;
-  catalogue_testing::RecordingReporter reporter;
-  EXPECT_EQ("stores.dat", catalogue_testing::FatalNameOf([&] {
+  testing::RecordingReporter reporter;
+  EXPECT_EQ("stores.dat", testing::FatalNameOf([&] {
               LoadCategoryTable(dir.path(), WhenMissing::kFatal, reporter);
             }));
   EXPECT_FALSE(std::filesystem::exists(dir / "STORES.DAT"));
@@ -143,8 +140,8 @@ TEST(CategoryTableFileTest, MissingFileIsCreatedForSetupAndFatalForTheDoor) {
 
 TEST(CategoryTableFileTest, SavedTableLoadsBackFromAnyCaseOfTheName) {
   testing::TempDir dir;
-  catalogue_testing::RecordingReporter reporter;
-  const Bytes old = catalogue_testing::RandomRecord(kStoresRecordSize, 2);
+  testing::RecordingReporter reporter;
+  const Bytes old = testing::RandomRecord(kStoresRecordSize, 2);
   testing::WriteBytes(dir / "stores.dat", old);
   CategoryTable table = LoadCategoryTable(dir.path(), WhenMissing::kFatal, reporter);
   table.MinimumAge[1] = 30;
@@ -155,7 +152,7 @@ TEST(CategoryTableFileTest, SavedTableLoadsBackFromAnyCaseOfTheName) {
 
 TEST(CategoryTableFileTest, ShortFileIsAnInputOutputError) {
   testing::TempDir dir;
-  catalogue_testing::RecordingReporter reporter;
+  testing::RecordingReporter reporter;
   testing::WriteBytes(dir / "STORES.DAT", Bytes(kStoresRecordSize - 1, 0));
   for (WhenMissing when : {WhenMissing::kFatal, WhenMissing::kCreate}) {
     EXPECT_THROW(LoadCategoryTable(dir.path(), when, reporter), FileIoError);

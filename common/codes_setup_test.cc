@@ -4,22 +4,14 @@
 
 #include <optional>
 
-#include "common/catalogue_test_support.h"
+#include "common/record_test_support.h"
 #include "common/file_io_error.h"
 #include "common/test_temp_dir.h"
 
 namespace paxly {
 namespace {
 
-using catalogue_testing::Bytes;
-using catalogue_testing::Counted;
-using catalogue_testing::ExpectLayout;
-using catalogue_testing::FakeWaitClock;
-using catalogue_testing::FatalNameOf;
-using catalogue_testing::FieldBytes;
-using catalogue_testing::Int16;
-using catalogue_testing::Int32;
-using catalogue_testing::RecordingReporter;
+using namespace paxly::testing;
 
 constexpr CodeList kAllLists[] = {CodeList::kPrivate1, CodeList::kPrivate2, CodeList::kTabs10,
                                   CodeList::kTabs25,   CodeList::kBbs10,    CodeList::kBbs25};
@@ -80,7 +72,7 @@ TEST(CodesSetupTest, NetmailComesBeforeAccountInTheCredits) {
 }
 
 TEST(CodesSetupTest, LoadAndSaveKeepEveryByteOfAnOldRecord) {
-  const Bytes old = catalogue_testing::RandomRecord(kCodesRecordSize, 11);
+  const Bytes old = testing::RandomRecord(kCodesRecordSize, 11);
   const auto saved = CodesSetup::Decode(old).Encode();
   EXPECT_EQ(old, Bytes(saved.begin(), saved.end()));
 }

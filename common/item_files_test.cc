@@ -4,17 +4,14 @@
 
 #include <optional>
 
-#include "common/catalogue_test_support.h"
+#include "common/record_test_support.h"
 #include "common/file_io_error.h"
 #include "common/test_temp_dir.h"
 
 namespace paxly {
 namespace {
 
-using catalogue_testing::Bytes;
-using catalogue_testing::FakeWaitClock;
-using catalogue_testing::FatalNameOf;
-using catalogue_testing::RecordingReporter;
+using namespace paxly::testing;
 
 class ItemFilesTest : public ::testing::Test {
  protected:
@@ -23,7 +20,7 @@ class ItemFilesTest : public ::testing::Test {
   void WriteItems(char letter, int count) {
     Bytes file;
     for (int p = 0; p < count; ++p) {
-      ItemRecord item = ItemRecord::Decode(catalogue_testing::RandomRecord(kItemRecordSize, p));
+      ItemRecord item = ItemRecord::Decode(testing::RandomRecord(kItemRecordSize, p));
       item.ItemNumber = static_cast<std::int16_t>(p + 1);
       item.Description = "Item " + std::to_string(p + 1);
       const auto record = item.Encode();

@@ -3,17 +3,12 @@
 #include <gtest/gtest.h>
 
 #include "common/real6.h"
-#include "common/catalogue_test_support.h"
+#include "common/record_test_support.h"
 
 namespace paxly {
 namespace {
 
-using catalogue_testing::Bytes;
-using catalogue_testing::Counted;
-using catalogue_testing::ExpectLayout;
-using catalogue_testing::FieldBytes;
-using catalogue_testing::Int16;
-using catalogue_testing::Int32;
+using namespace paxly::testing;
 
 // An item with every field set to a value of its own.
 ItemRecord FullItem() {
@@ -111,14 +106,14 @@ TEST(ItemRecordTest, OldLayoutIsTheFirst1204Bytes) {
 
 TEST(ItemRecordTest, LoadAndSaveKeepEveryByteOfAnOldRecord) {
   for (unsigned seed : {1u, 2u, 3u}) {
-    const Bytes old = catalogue_testing::RandomRecord(kItemRecordSize, seed);
+    const Bytes old = testing::RandomRecord(kItemRecordSize, seed);
     const auto saved = ItemRecord::Decode(old).Encode();
     EXPECT_EQ(old, Bytes(saved.begin(), saved.end())) << seed;
   }
 }
 
 TEST(ItemRecordTest, ChangedFieldsAloneAreRewritten) {
-  Bytes old = catalogue_testing::RandomRecord(kItemRecordSize, 4);
+  Bytes old = testing::RandomRecord(kItemRecordSize, 4);
   ItemRecord item = ItemRecord::Decode(old);
   item.Notes = "New note";
   item.ItemCost = 100.0;
@@ -154,7 +149,7 @@ std::vector<std::pair<std::size_t, std::size_t>> OldTextFields() {
 TEST(ItemRecordTest, ConversionFrom404CopiesTextsByValueAndEveryOtherOldByteAsItIs) {
   // An old record full of leftovers: behind every text's length, in every bool byte, and a
   // zero cost (exponent byte 0) with stray fraction bytes.
-  Bytes old = catalogue_testing::RandomRecord(kItemRecordSize404, 5);
+  Bytes old = testing::RandomRecord(kItemRecordSize404, 5);
   old[33] = 0;
   const auto converted = ConvertItem404(old);
 

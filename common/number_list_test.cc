@@ -4,7 +4,7 @@
 
 #include <fstream>
 
-#include "common/catalogue_test_support.h"
+#include "common/record_test_support.h"
 #include "common/file_io_error.h"
 #include "common/test_temp_dir.h"
 
@@ -130,8 +130,8 @@ TEST(NumberListTest, UnknownCodeLeavesTheFileAsItWas) {
 
 TEST(NumberListTest, TakingACodeFromAListFile) {
   testing::TempDir dir;
-  catalogue_testing::RecordingReporter reporter;
-  catalogue_testing::FakeWaitClock clock;
+  testing::RecordingReporter reporter;
+  testing::FakeWaitClock clock;
   EXPECT_EQ(std::nullopt, TakeCodeFromList(dir / "TABS25.LST", "AAAA", reporter, clock));
   EXPECT_FALSE(std::filesystem::exists(dir / "TABS25.LST"));  // a list is never created
 

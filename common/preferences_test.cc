@@ -55,8 +55,8 @@ TEST(PreferencesTest, DoorPreferencesLayout) {
 
 TEST(PreferencesTest, OldRecordsSurviveLoadAndSaveUnchanged) {
   TempDir dir;
-  const auto pref = RandomBytes(kSetupPreferencesSize, 3);  // bools stored as odd non-zero bytes
-  auto olpref = RandomBytes(kDoorPreferencesSize, 4);
+  const auto pref = RandomRecord(kSetupPreferencesSize, 3);  // flags stored as bytes other than 0 and 1
+  auto olpref = RandomRecord(kDoorPreferencesSize, 4);
   olpref[4] = 2;  // LastchgName with leftovers behind it
   WriteBytes(dir / "Pref.Dat", pref);
   WriteBytes(dir / "olpref.dat", olpref);
@@ -100,12 +100,7 @@ TEST(PreferencesTest, LastchgNameFilledInMemoryOnly) {
 TEST(PreferencesTest, DoorLoad) {
   TempDir dir;
   RecordingReporter reporter;
-  try {
-    LoadDoorPreferences(dir.path(), reporter);
-    FAIL() << "missing OLPREF.DAT loaded";
-  } catch (const FatalSeen& fatal) {
-    EXPECT_EQ("OLPREF.DAT", fatal.file);
-  }
+  EXPECT_EQ("OLPREF.DAT", FatalNameOf([&] { LoadDoorPreferences(dir.path(), reporter); }));
   WriteBytes(dir / "OLPREF.DAT", std::vector<std::uint8_t>(kDoorPreferencesSize - 1, 0));
   EXPECT_THROW(LoadDoorPreferences(dir.path(), reporter), FileIoError);
   const auto record = DoorPreferences::Defaults().Encode();

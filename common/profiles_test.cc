@@ -13,7 +13,7 @@ using namespace paxly::testing;
 
 std::vector<std::uint8_t> SecLevelRecord(const std::string& name, std::int16_t minutes,
                                          unsigned seed) {
-  auto record = RandomBytes(kSecLevelRecordSize, seed);  // the fields we ignore hold anything
+  auto record = RandomRecord(kSecLevelRecordSize, seed);  // the fields we ignore hold anything
   record[0] = static_cast<std::uint8_t>(name.size());
   std::copy(name.begin(), name.end(), record.begin() + 1);
   PutInt16(record, 578, minutes);
@@ -137,12 +137,7 @@ TEST_F(RefreshTest, HandAddedProfileChangesTheStampSoTheNextRefreshRebuilds) {
 
 TEST_F(RefreshTest, MissingSecLevelIsFatal) {
   std::filesystem::remove(seclevel);
-  try {
-    Refresh();
-    FAIL() << "refresh without SECLEVEL.DAT went on";
-  } catch (const FatalSeen& fatal) {
-    EXPECT_EQ("SECLEVEL.DAT", fatal.file);
-  }
+  EXPECT_EQ("SECLEVEL.DAT", FatalNameOf([&] { Refresh(); }));
 }
 
 TEST_F(RefreshTest, LockedSecLevelIsSkippedAndALaterRefreshSucceeds) {

@@ -1,70 +1,129 @@
 #pragma once
-// Helpers for the record tests: expected bytes at offsets, random fill, a reporter that
-// records what it was told. Test-only.
+// Test-only helpers for the record and shared-file tests: expected bytes at offsets,
+// record-shaped random bytes, a simulated wait clock and a reporter whose framed error ends
+// the operation like the programs' do.
 
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <cstdint>
+#include <functional>
 #include <random>
-#include <stdexcept>
+#include <span>
 #include <string>
+#include <string_view>
 #include <vector>
 
-#include "common/bytes.h"
 #include "common/shared_file.h"
 
 namespace paxly::testing {
 
+using Bytes = std::vector<std::uint8_t>;
+
+// A CountedString[capacity] field as a writer leaves it: length, text, zeros.
+inline Bytes Counted(std::string_view text, std::size_t capacity) {
+  Bytes field(capacity + 1, 0);
+  field[0] = static_cast<std::uint8_t>(text.size());
+  for (std::size_t i = 0; i < text.size(); ++i) field[1 + i] = static_cast<std::uint8_t>(text[i]);
+  return field;
+}
+
+inline Bytes Int16(std::int16_t value) {
+  const auto bits = static_cast<std::uint16_t>(value);
+  return {static_cast<std::uint8_t>(bits & 0xFF), static_cast<std::uint8_t>(bits >> 8)};
+}
+
+inline Bytes Int32(std::int32_t value) {
+  const auto bits = static_cast<std::uint32_t>(value);
+  return {static_cast<std::uint8_t>(bits), static_cast<std::uint8_t>(bits >> 8),
+          static_cast<std::uint8_t>(bits >> 16), static_cast<std::uint8_t>(bits >> 24)};
+}
+
 struct FieldBytes {
-  const char* field;
+  std::string field;
   std::size_t offset;
-  std::vector<std::uint8_t> bytes;
+  Bytes bytes;
 };
 
-inline void ExpectFieldBytes(ConstByteSpan record, const std::vector<FieldBytes>& table) {
-  for (const FieldBytes& f : table) {
-    ASSERT_LE(f.offset + f.bytes.size(), record.size()) << f.field;
-    const std::vector<std::uint8_t> actual(record.begin() + static_cast<long>(f.offset),
-                                           record.begin() +
-                                               static_cast<long>(f.offset + f.bytes.size()));
-    EXPECT_EQ(f.bytes, actual) << f.field << " at offset " << f.offset;
+// Every listed field holds its bytes at its offset.
+inline void ExpectFieldBytes(std::span<const std::uint8_t> record,
+                             const std::vector<FieldBytes>& table) {
+  for (const FieldBytes& entry : table) {
+    ASSERT_LE(entry.offset + entry.bytes.size(), record.size()) << entry.field;
+    const Bytes actual(record.begin() + entry.offset,
+                       record.begin() + entry.offset + entry.bytes.size());
+    EXPECT_EQ(entry.bytes, actual) << entry.field << " at offset " << entry.offset;
   }
 }
 
-// A counted string's bytes: the length, the text, zero fill to the capacity.
-inline std::vector<std::uint8_t> Counted(const std::string& text, std::size_t capacity) {
-  std::vector<std::uint8_t> bytes{static_cast<std::uint8_t>(text.size())};
-  bytes.insert(bytes.end(), text.begin(), text.end());
-  bytes.resize(capacity + 1, 0);
-  return bytes;
+// The same, and every byte no field lists is zero.
+inline void ExpectLayout(std::span<const std::uint8_t> record,
+                         const std::vector<FieldBytes>& table) {
+  ExpectFieldBytes(record, table);
+  std::vector<bool> listed(record.size(), false);
+  for (const FieldBytes& entry : table) {
+    for (std::size_t i = 0; i < entry.bytes.size() && entry.offset + i < record.size(); ++i) {
+      listed[entry.offset + i] = true;
+    }
+  }
+  for (std::size_t i = 0; i < record.size(); ++i) {
+    if (!listed[i]) {
+      EXPECT_EQ(0, record[i]) << "unlisted byte " << i;
+    }
+  }
 }
 
-inline std::vector<std::uint8_t> RandomBytes(std::size_t size, unsigned seed) {
+// Bytes as an earlier installation may have left them: arbitrary everywhere, length bytes
+// and flags included (a length above the field's capacity reads clamped).
+inline Bytes RandomRecord(std::size_t size, unsigned seed) {
   std::mt19937 random(seed);
-  std::vector<std::uint8_t> bytes(size);
-  for (auto& b : bytes) b = static_cast<std::uint8_t>(random() % 255 + 1);  // never zero
-  return bytes;
+  Bytes record(size);
+  for (auto& byte : record) byte = static_cast<std::uint8_t>(random());
+  return record;
 }
 
-// The framed error ends a real program; here it throws this so the test can see it.
-struct FatalSeen {
+class FakeWaitClock : public WaitClock {
+ public:
+  std::chrono::steady_clock::time_point Now() override { return now; }
+  void SleepFor(std::chrono::milliseconds duration) override {
+    sleeps.push_back(duration);
+    now += duration;
+    if (on_sleep) on_sleep(now - start);
+  }
+  std::chrono::steady_clock::duration Waited() const { return now - start; }
+  std::chrono::steady_clock::time_point start{};
+  std::chrono::steady_clock::time_point now{};
+  std::vector<std::chrono::milliseconds> sleeps;
+  // Called after each sleep with the time waited so far (to free a file mid-wait).
+  std::function<void(std::chrono::steady_clock::duration)> on_sleep;
+};
+
+// The framed error ends the operation, as the programs' reporters do.
+struct FatalFileErrorShown {
   std::string file;
 };
 
 class RecordingReporter : public FileProblemReporter {
  public:
-  void OnLockRetry(int attempt) override { retries.push_back(attempt); }
+  void OnLockRetry(int attempt) override {
+    retries.push_back(attempt);
+    if (on_retry) on_retry();
+  }
   void OnLockRetryEnd(int attempts_shown) override { ended_after.push_back(attempts_shown); }
-  void FatalFileError(const std::string& file) override { throw FatalSeen{file}; }
+  void FatalFileError(const std::string& file) override { throw FatalFileErrorShown{file}; }
   std::vector<int> retries;
   std::vector<int> ended_after;
+  std::function<void()> on_retry;  // called after each retry is recorded
 };
 
-class FakeWaitClock : public WaitClock {
- public:
-  std::chrono::steady_clock::time_point Now() override { return now; }
-  void SleepFor(std::chrono::milliseconds duration) override { now += duration; }
-  std::chrono::steady_clock::time_point now{};
-};
+// Runs `action` and returns the file the framed error named, or "" when none was shown.
+inline std::string FatalNameOf(const std::function<void()>& action) {
+  try {
+    action();
+  } catch (const FatalFileErrorShown& shown) {
+    return shown.file;
+  }
+  return "";
+}
 
 }  // namespace paxly::testing

@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "common/shared_file.h"
+#include "common/record_test_support.h"
 #include "common/test_temp_dir.h"
 
 namespace paxly {
@@ -155,19 +156,7 @@ class ChildHolder {
   int release_ = -1;
 };
 
-class RecordingReporter : public FileProblemReporter {
- public:
-  void OnLockRetry(int attempt) override {
-    retries.push_back(attempt);
-    if (on_retry) on_retry();
-  }
-  void OnLockRetryEnd(int attempts_shown) override { ended_after.push_back(attempts_shown); }
-  void FatalFileError(const std::string& file) override { fatal.push_back(file); }
-  std::vector<int> retries;
-  std::vector<int> ended_after;
-  std::vector<std::string> fatal;
-  std::function<void()> on_retry;
-};
+using RecordingReporter = testing::RecordingReporter;
 
 TEST(SharedFileTest, AnotherProcessHoldingTheFileIsHeldByAnotherNode) {
   TempDir dir;

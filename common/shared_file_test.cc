@@ -5,30 +5,14 @@
 
 #include <vector>
 
+#include "common/record_test_support.h"
+
 namespace paxly {
 namespace {
 
 using std::chrono::milliseconds;
-
-class FakeClock : public WaitClock {
- public:
-  std::chrono::steady_clock::time_point Now() override { return now; }
-  void SleepFor(milliseconds duration) override {
-    sleeps.push_back(duration);
-    now += duration;
-  }
-  std::chrono::steady_clock::time_point now{};
-  std::vector<milliseconds> sleeps;
-};
-
-class Recorder : public FileProblemReporter {
- public:
-  void OnLockRetry(int attempt) override { retries.push_back(attempt); }
-  void OnLockRetryEnd(int attempts_shown) override { ended_after.push_back(attempts_shown); }
-  void FatalFileError(const std::string&) override {}
-  std::vector<int> retries;
-  std::vector<int> ended_after;
-};
+using FakeClock = testing::FakeWaitClock;
+using Recorder = testing::RecordingReporter;
 
 // An open that is busy until the clock reaches `free_at`.
 std::function<OpenResult()> BusyUntil(FakeClock& clock, milliseconds free_at,
@@ -64,7 +48,7 @@ TEST(LockRetryTest, FileFreedAfter50msIsTakenAfter50ms) {
   EXPECT_EQ(RetryOutcome::kOpened, result.outcome);
   EXPECT_EQ(std::vector<int>{1}, reporter.retries);
   EXPECT_EQ(std::vector<int>{1}, reporter.ended_after);
-  EXPECT_EQ(milliseconds(50), clock.now - std::chrono::steady_clock::time_point{});
+  EXPECT_EQ(milliseconds(50), clock.Waited());
   for (const auto sleep : clock.sleeps) EXPECT_EQ(kLockFastPollInterval, sleep);
 }
 
@@ -77,7 +61,7 @@ TEST(LockRetryTest, CountsOneAttemptPerTwoSeconds) {
   EXPECT_EQ(RetryOutcome::kOpened, result.outcome);
   EXPECT_EQ(Range(1, 3), reporter.retries);
   EXPECT_EQ(std::vector<int>{3}, reporter.ended_after);
-  EXPECT_EQ(milliseconds(5050), clock.now - std::chrono::steady_clock::time_point{});
+  EXPECT_EQ(milliseconds(5050), clock.Waited());
   // Watched closely at first, then at the slower pace.
   EXPECT_EQ(kLockFastPollInterval, clock.sleeps.front());
   EXPECT_EQ(kLockPollInterval, clock.sleeps.back());
@@ -91,35 +75,26 @@ TEST(LockRetryTest, GivesUpAfterTheLastCountedAttemptsInterval) {
   EXPECT_EQ(OpenStatus::kHeldByAnotherNode, result.last.status);
   EXPECT_EQ(Range(1, 50), reporter.retries);
   EXPECT_EQ(std::vector<int>{50}, reporter.ended_after);
-  EXPECT_EQ(std::chrono::seconds(100), clock.now - std::chrono::steady_clock::time_point{});
+  EXPECT_EQ(std::chrono::seconds(100), clock.Waited());
   for (const auto sleep : clock.sleeps) EXPECT_LE(sleep, kLockPollInterval);
 }
 
 TEST(LockRetryTest, CounterMayStartAtZeroWithItsOwnLimit) {
-  FakeClock clock;
-  Recorder reporter;
-  LockRetryPolicy policy;
-  policy.max_attempts = 6;
-  policy.first_attempt_number = 0;
-  const auto result = RetryWhileBusy(BusyUntil(clock, std::chrono::hours(1)), policy, reporter,
-                                     clock);
-  EXPECT_EQ(RetryOutcome::kGaveUp, result.outcome);
-  EXPECT_EQ(Range(0, 5), reporter.retries);
-  EXPECT_EQ(std::chrono::seconds(12), clock.now - std::chrono::steady_clock::time_point{});
-}
-
-TEST(LockRetryTest, MayGiveUpAsSoonAsTheLastAttemptIsCounted) {
-  FakeClock clock;
-  Recorder reporter;
-  LockRetryPolicy policy;
-  policy.max_attempts = 6;
-  policy.first_attempt_number = 0;
-  policy.wait_after_last_attempt = false;
-  const auto result = RetryWhileBusy(BusyUntil(clock, std::chrono::hours(1)), policy, reporter,
-                                     clock);
-  EXPECT_EQ(RetryOutcome::kGaveUp, result.outcome);
-  EXPECT_EQ(Range(0, 5), reporter.retries);
-  EXPECT_EQ(std::chrono::seconds(10), clock.now - std::chrono::steady_clock::time_point{});
+  // Six attempts numbered from 0; the last either still gets its two seconds or ends the wait.
+  for (const auto& [wait_after_last, waited] :
+       {std::pair{true, std::chrono::seconds(12)}, std::pair{false, std::chrono::seconds(10)}}) {
+    FakeClock clock;
+    Recorder reporter;
+    LockRetryPolicy policy;
+    policy.max_attempts = 6;
+    policy.first_attempt_number = 0;
+    policy.wait_after_last_attempt = wait_after_last;
+    const auto result =
+        RetryWhileBusy(BusyUntil(clock, std::chrono::hours(1)), policy, reporter, clock);
+    EXPECT_EQ(RetryOutcome::kGaveUp, result.outcome) << wait_after_last;
+    EXPECT_EQ(Range(0, 5), reporter.retries) << wait_after_last;
+    EXPECT_EQ(waited, clock.Waited()) << wait_after_last;
+  }
 }
 
 TEST(LockRetryTest, MissingFileIsNeverRetried) {

@@ -116,7 +116,7 @@ TEST(SystemConfigTest, CommandLineOverride) {
 
 TEST(SystemConfigTest, OldRecordSurvivesLoadAndSaveUnchanged) {
   TempDir dir;
-  auto old = RandomBytes(kSystemConfigSize + 7, 1);  // with a stray tail behind the record
+  auto old = RandomRecord(kSystemConfigSize + 7, 1);  // with a stray tail behind the record
   WriteBytes(dir / "system.cfg", old);
   const SystemConfig c = LoadSystemConfigForSetup(dir.path());
   SaveSystemConfig(dir.path(), c);
@@ -127,7 +127,7 @@ TEST(SystemConfigTest, OldRecordSurvivesLoadAndSaveUnchanged) {
 }
 
 TEST(SystemConfigTest, ChangedFieldIsWrittenCleanAndTheRestKept) {
-  auto old = RandomBytes(kSystemConfigSize, 2);
+  auto old = RandomRecord(kSystemConfigSize, 2);
   old[0] = 3;  // SysopName "xyz" with leftovers behind it
   SystemConfig c = SystemConfig::Decode(old);
   c.SysopName = "Al";
@@ -157,12 +157,7 @@ TEST(SystemConfigTest, SetupNeverTruncatesAFileItCannotOpen) {
 TEST(SystemConfigTest, DoorLoadFailures) {
   TempDir dir;
   RecordingReporter reporter;
-  try {
-    LoadSystemConfig(dir.path(), reporter);
-    FAIL() << "missing SYSTEM.CFG loaded";
-  } catch (const FatalSeen& fatal) {
-    EXPECT_EQ("system.cfg", fatal.file);
-  }
+  EXPECT_EQ("system.cfg", FatalNameOf([&] { LoadSystemConfig(dir.path(), reporter); }));
   WriteBytes(dir / "SYSTEM.CFG", {});
   EXPECT_THROW(LoadSystemConfig(dir.path(), reporter), FileIoError);  // no record
   WriteBytes(dir / "SYSTEM.CFG", std::vector<std::uint8_t>(kSystemConfigSize - 1, 0));
