@@ -205,9 +205,11 @@ class StreamLine : public Line {
   }
 
   // Writes everything unless the hold allowance runs out first (XOFF from the caller, or a
-  // stream that will not take bytes); what is left is then dropped.
+  // stream that will not take bytes); what is left is then dropped. The allowance is for a
+  // stream that takes nothing: every write that gets bytes out starts it again, so a long
+  // text at a low speed is not cut short.
   void WriteAll(std::string_view bytes) {
-    const long long deadline = MonotonicMs() + options_.send_hold.count();
+    long long deadline = MonotonicMs() + options_.send_hold.count();
     std::size_t done = 0;
     while (done < bytes.size()) {
       Pump();
@@ -235,6 +237,7 @@ class StreamLine : public Line {
         return;
       }
       done += static_cast<std::size_t>(n);
+      if (n > 0) deadline = MonotonicMs() + options_.send_hold.count();
     }
   }
 

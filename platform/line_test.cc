@@ -12,6 +12,7 @@
 
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <chrono>
 #include <cstring>
 #include <filesystem>
@@ -115,6 +116,35 @@ TEST_F(SocketLineTest, ASendHeldPastTheAllowanceIsDroppedAndTheNextGoesOnceResum
   WritePeer(peer(), "\x11");
   line->Send("kept");
   EXPECT_EQ(ReadPeer(peer(), 4), "kept");
+}
+
+// The allowance is for a stream that takes nothing: a long text to a slow reader that keeps
+// taking bytes (a repaint at a low speed) goes out whole however long it takes in all.
+TEST_F(SocketLineTest, ASlowReaderThatKeepsTakingGetsALongSendWhole) {
+  int small = 4096;
+  ASSERT_EQ(setsockopt(fds_[0], SOL_SOCKET, SO_SNDBUF, &small, sizeof small), 0);
+  ASSERT_EQ(setsockopt(peer(), SOL_SOCKET, SO_RCVBUF, &small, sizeof small), 0);
+  LineOptions options;
+  options.send_hold = 200ms;
+  auto line = Open("", options);
+  std::string text(256 * 1024, 'r');
+  std::string got;
+  std::atomic<bool> sent{false};
+  std::thread reader([&] {
+    for (;;) {
+      std::this_thread::sleep_for(20ms);
+      char buf[8192];
+      ssize_t n = ::recv(peer(), buf, sizeof buf, MSG_DONTWAIT);
+      if (n > 0) got.append(buf, static_cast<std::size_t>(n));
+      if (n <= 0 && sent) return;  // the send is over and nothing more is coming
+    }
+  });
+  auto start = std::chrono::steady_clock::now();
+  line->Send(text);
+  sent = true;
+  reader.join();
+  EXPECT_GT(std::chrono::steady_clock::now() - start, options.send_hold);  // the case shown
+  EXPECT_EQ(got.size(), text.size());
 }
 
 TEST_F(SocketLineTest, OneSendIsOneWriteEvenWhenLong) {
