@@ -1,12 +1,12 @@
 // paxupgrd and make_sample_404 run as real programs in a temporary door directory.
 #include <gtest/gtest.h>
 
-#include <fstream>
 #include <map>
-#include <random>
 
 #include "common/card_setup.h"
 #include "common/item_record.h"
+#include "common/record_test_support.h"
+#include "common/test_temp_dir.h"
 #include "upgrade/run_program.h"
 #include "upgrade/sample_404.h"
 
@@ -16,6 +16,8 @@ namespace {
 using Bytes = std::vector<std::uint8_t>;
 using Snapshot = std::map<std::string, Bytes>;  // file name -> contents
 
+using testing::ReadBytes;
+using testing::WriteBytes;
 using upgrade_testing::ProgramRun;
 using upgrade_testing::RunProgram;
 
@@ -50,16 +52,6 @@ std::string ConvertingLines(char last_letter, bool card) {
   return lines;
 }
 
-Bytes ReadBytes(const std::filesystem::path& path) {
-  std::ifstream in(path, std::ios::binary);
-  return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
-}
-
-void WriteBytes(const std::filesystem::path& path, const Bytes& bytes) {
-  std::ofstream(path, std::ios::binary)
-      .write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
-}
-
 Snapshot Take(const std::filesystem::path& directory) {
   Snapshot files;
   for (const auto& entry : std::filesystem::directory_iterator(directory)) {
@@ -86,13 +78,9 @@ Bytes ConvertedCard(const Bytes& old) {
 class PaxupgrdTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    std::mt19937_64 random(std::random_device{}());
-    dir_ = std::filesystem::temp_directory_path() /
-           ("paxupgrd-test-" + std::to_string(random() % 1000000000));
     ASSERT_FALSE(WriteSample404(dir_).has_value());
     before_ = Take(dir_);
   }
-  void TearDown() override { std::filesystem::remove_all(dir_); }
 
   ProgramRun Upgrade(const std::string& answer) {
     return RunProgram(PAXUPGRD_PATH, {}, dir_, answer);
@@ -121,7 +109,8 @@ class PaxupgrdTest : public ::testing::Test {
     EXPECT_EQ(ConvertedCard(old), ReadBytes(dir_ / "CARD.DAT"));
   }
 
-  std::filesystem::path dir_;
+  testing::TempDir temp_;
+  const std::filesystem::path dir_ = temp_.path();
   Snapshot before_;
 };
 
@@ -227,9 +216,7 @@ TEST_F(PaxupgrdTest, FilesNotInThe404LayoutAreRefusedBeforeAnyChange) {
 }
 
 TEST_F(PaxupgrdTest, OldRecordsWithLeftoversConvertByValueUnderAnyNameCase) {
-  std::mt19937 random(17);
-  Bytes old(2 * kItemRecordSize404);
-  for (auto& byte : old) byte = static_cast<std::uint8_t>(random());
+  const Bytes old = testing::RandomRecord(2 * kItemRecordSize404, 17);
   WriteBytes(dir_ / "items_e.dat", old);
   const ProgramRun run = Upgrade("Y\n");
   EXPECT_EQ(0, run.exit_code) << run.err;
