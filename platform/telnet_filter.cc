@@ -68,36 +68,29 @@ void TelnetFilter::Decode(std::string_view wire, std::string& data, std::string&
   }
 }
 
+void TelnetFilter::Request(Side& side, bool allowed, std::uint8_t yes, std::uint8_t no,
+                           std::uint8_t option, std::string& reply) {
+  if (allowed) {
+    if (!side.on[option]) Answer(reply, yes, option);
+    side.on[option] = true;
+  } else if (!side.refused[option]) {
+    Answer(reply, no, option);
+    side.refused[option] = true;
+  }
+}
+
+void TelnetFilter::Release(Side& side, std::uint8_t no, std::uint8_t option, std::string& reply) {
+  if (side.on[option]) Answer(reply, no, option);
+  side.on[option] = false;
+}
+
 void TelnetFilter::Negotiate(std::uint8_t verb, std::uint8_t option, std::string& reply) {
   switch (verb) {
-    case kDo:
-      if (WeOffer(option)) {
-        if (!we_do_[option]) Answer(reply, kWill, option);
-        we_do_[option] = true;
-      } else if (!we_refused_[option]) {
-        Answer(reply, kWont, option);
-        we_refused_[option] = true;
-      }
-      break;
-    case kDont:
-      if (we_do_[option]) Answer(reply, kWont, option);
-      we_do_[option] = false;
-      break;
-    case kWill:
-      if (WeAccept(option)) {
-        if (!they_do_[option]) Answer(reply, kDo, option);
-        they_do_[option] = true;
-      } else if (!they_refused_[option]) {
-        Answer(reply, kDont, option);
-        they_refused_[option] = true;
-      }
-      break;
-    case kWont:
-      if (they_do_[option]) Answer(reply, kDont, option);
-      they_do_[option] = false;
-      break;
-    default:
-      break;
+    case kDo: Request(us_, WeOffer(option), kWill, kWont, option, reply); break;
+    case kDont: Release(us_, kWont, option, reply); break;
+    case kWill: Request(them_, WeAccept(option), kDo, kDont, option, reply); break;
+    case kWont: Release(them_, kDont, option, reply); break;
+    default: break;
   }
 }
 

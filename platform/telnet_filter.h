@@ -35,17 +35,24 @@ class TelnetFilter {
 
  private:
   enum class State { kData, kCarriageReturn, kCommand, kOption, kSubnegotiation, kSubIac };
+  // One end's options: what is agreed on and what we have refused, per option, so that a
+  // repeated request gets no second answer and two ends cannot loop answering each other.
+  struct Side {
+    std::array<bool, 256> on{};
+    std::array<bool, 256> refused{};
+  };
   void Negotiate(std::uint8_t verb, std::uint8_t option, std::string& reply);
+  // A request that `side` turn `option` on: agreed to (`yes`) or refused (`no`), once.
+  static void Request(Side& side, bool allowed, std::uint8_t yes, std::uint8_t no,
+                      std::uint8_t option, std::string& reply);
+  // `side` turning `option` off: confirmed with `no` when it was on.
+  static void Release(Side& side, std::uint8_t no, std::uint8_t option, std::string& reply);
   void DataByte(std::uint8_t b, std::string& data);
 
   State state_ = State::kData;
   std::uint8_t verb_ = 0;
-  // What we have agreed to, per option, so that a repeated request gets no second answer and
-  // two ends cannot loop answering each other.
-  std::array<bool, 256> we_do_{};
-  std::array<bool, 256> they_do_{};
-  std::array<bool, 256> we_refused_{};
-  std::array<bool, 256> they_refused_{};
+  Side us_;
+  Side them_;
 };
 
 }  // namespace paxly
