@@ -55,7 +55,7 @@ TEST(PreferencesTest, DoorPreferencesLayout) {
 
 TEST(PreferencesTest, OldRecordsSurviveLoadAndSaveUnchanged) {
   TempDir dir;
-  const auto pref = RandomRecord(kSetupPreferencesSize, 3);  // flags stored as bytes other than 0 and 1
+  const auto pref = RandomRecord(kSetupPreferencesSize, 3);  // flags stored as any byte
   auto olpref = RandomRecord(kDoorPreferencesSize, 4);
   olpref[4] = 2;  // LastchgName with leftovers behind it
   WriteBytes(dir / "Pref.Dat", pref);
