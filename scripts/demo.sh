@@ -8,7 +8,7 @@ top=$PWD
 
 bash scripts/install-deps.sh
 cmake -S . -B build >/dev/null
-cmake --build build -j "$(nproc)" --target paxly paxdsz make_demo_store >/dev/null
+cmake --build build -j "$(nproc)" --target paxly paxdsz make_demo_store screen_snapshot >/dev/null
 
 dir=$(mktemp -d /tmp/paxly-demo.XXXXXX)
 export WCNODEID=1 PAXLY_DRIVE_C="$dir"
@@ -21,21 +21,22 @@ if [ -t 0 ] && [ -t 1 ]; then
   exec "$top/build/door/paxly/paxly" door.cfg /L
 fi
 
-# No terminal: a caller on standard I/O who looks around and leaves. Keys are fed slowly so
-# that each screen has drawn before the next key arrives.
+# No terminal: a caller on standard I/O who tags an item, reviews the order and leaves.
+# Keys are fed slowly so that each screen has drawn before the next key arrives.
 "$top/build/tools/make_demo_store" "$dir" --remote "$top/build/tools/paxdsz" >/dev/null
 cd "$dir"
 keys() {
-  for k in "$@"; do sleep 1; printf '%b' "$k"; done
   sleep 2
+  for k in "$@"; do sleep 2.5; printf '%b' "$k"; done
+  sleep 3
 }
-keys '\r' 'A' '1' '\r' 'Q' 'Q' 'Y' '\r' |
+echo "Demo store in $dir; a scripted caller visits it (about 40 seconds)."
+#   about hello cat brief help buy item enter qty enter main review main quit sure
+keys ' ' ' ' 'B' 'B' ' ' 'B' '2' '\r' '1' '\r' 'Q' 'Y' 'Q' 'Q' 'Y' |
   PAXLY_LINE=stdio timeout 120 "$top/build/door/paxly/paxly" door.cfg >"$dir/caller.out" \
   2>"$dir/console.log" || true
-echo "--- what the caller received (ANSI, code page 437), from $dir/caller.out:"
-iconv -f CP437 -t UTF-8 "$dir/caller.out" 2>/dev/null || cat "$dir/caller.out"
-echo
-echo "--- the door's console messages ($dir/console.log):"
+"$top/build/tools/screen_snapshot" "$dir/caller.out"
+echo "----- the door's console messages ($dir/console.log):"
 cat "$dir/console.log"
-echo "--- the activity log:"
+echo "----- the activity log:"
 cat "$dir"/GUESTLOG.* 2>/dev/null || true
