@@ -359,29 +359,33 @@ int DoorIo::ShowTextFile(std::string_view path, bool paged) {
 }
 
 void DoorIo::DiscardReply() {
-  while (WaitForByte(1) >= 0) {
+  // A cursor position report or a RIP version reply is a dozen bytes. A terminal that keeps
+  // sending past this is not answering but flooding: what it sends next is read as keys,
+  // where the time and inactivity rules still hold.
+  constexpr int kMaxReplyBytes = 64;
+  for (int n = 0; n < kMaxReplyBytes && WaitForByte(1) >= 0; ++n) {
   }
 }
 
-bool DoorIo::DetectAnsi() {
-  if (!Remote()) return true;
-  while (line_ != nullptr && line_->CarrierPresent() && line_->ByteWaiting()) line_->ReadByte();
-  SendText("\x1b[6n" + Repeat(kErase, 4));
+bool DoorIo::AskTerminal(std::string_view query, int erased, int first_of_answer) {
+  // What the caller sent before the question is no part of the answer. Only what is
+  // buffered now: a caller who keeps sending must not hold the door here.
+  if (line_ != nullptr) {
+    for (std::size_t n = line_->BufferedCount(); n > 0 && line_->CarrierPresent(); --n) {
+      line_->ReadByte();
+    }
+  }
+  // The backspaces wipe an echo of the question off the caller's screen.
+  SendText(std::string(query) + Repeat(kErase, erased));
   int first = WaitForByte(caller_.ConnectSpeed < 2400 ? 6 : 3);
-  if (first != 27) return false;
+  if (first != first_of_answer) return false;
   DiscardReply();
   return true;
 }
 
-bool DoorIo::DetectRip() {
-  if (!Remote()) return false;
-  while (line_ != nullptr && line_->CarrierPresent() && line_->ByteWaiting()) line_->ReadByte();
-  SendText("\x1b[!" + Repeat(kErase, 3));
-  int first = WaitForByte(caller_.ConnectSpeed < 2400 ? 6 : 3);
-  if (first != 'R') return false;
-  DiscardReply();
-  return true;
-}
+bool DoorIo::DetectAnsi() { return !Remote() || AskTerminal("\x1b[6n", 4, 27); }
+
+bool DoorIo::DetectRip() { return Remote() && AskTerminal("\x1b[!", 3, 'R'); }
 
 void DoorIo::WaitUntilCarrierDrops(double seconds) {
   // Polls the carrier a few times a second; the line gives no event for it on every kind.

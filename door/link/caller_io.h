@@ -186,6 +186,9 @@ class DoorIo {
   void SplitChat();
   void WaitUntilCarrierDrops(double seconds);
   void DiscardReply();
+  // Sends `query` (then `erased` erase triplets) and tells whether the terminal's answer
+  // starts with `first_of_answer`; the rest of the answer is read and dropped.
+  bool AskTerminal(std::string_view query, int erased, int first_of_answer);
 
   void OpenRealConsole(bool caller_on_stdio);
   void Idle(double reference);

@@ -326,6 +326,30 @@ TEST(Detect, AnsiAnsweredDiscardsStaleBytesAndTheReport) {
   EXPECT_EQ(f.line.BufferedCount(), 0u);
 }
 
+// A terminal that answers and then never stops sending (a flood, or a stuck key repeat).
+class EndlessLine : public FakeLine {
+ public:
+  int WaitForByte(std::chrono::milliseconds) override {
+    if (handed_out >= kGiveUpAfter) return -1;  // keeps a broken loop from running forever
+    ++handed_out;
+    return handed_out == 1 ? 27 : 'z';
+  }
+  static constexpr int kGiveUpAfter = 1'000'000;
+  int handed_out = 0;
+};
+
+TEST(Detect, AReplyThatNeverEndsIsNotReadForever) {
+  FakeClock clock;
+  FakeConsole console;
+  EndlessLine line;
+  LocalScreen screen;
+  CallerInfo caller;
+  caller.ConnectSpeed = 38400;
+  DoorIo io{caller, screen, console, clock, &line};
+  EXPECT_TRUE(io.DetectAnsi());
+  EXPECT_LT(line.handed_out, 1000);
+}
+
 TEST(Detect, AnsiUnansweredWaitsThreeOrSixSeconds) {
   DetectFixture f;
   EXPECT_FALSE(f.io.DetectAnsi());
