@@ -4,6 +4,7 @@
 #include <array>
 
 #include "door/link/caller_io.h"
+#include "door/link/screen_text.h"
 #include "door/screen/calendar.h"
 #include "door/screen/date_time.h"
 #include "door/screen/text_utils.h"
@@ -23,12 +24,6 @@ BoxChars BoxStyle(int style) {
     case kBoxDoubleSide: return {"\xD6", "\xB7", "\xD3", "\xBD", "\xC4", "\xBA"};
     default: return {"", "", "", "", "", ""};
   }
-}
-
-std::string Repeat(std::string_view s, int n) {
-  std::string out;
-  for (int i = 0; i < n; ++i) out += s;
-  return out;
 }
 
 // Longest paging-hours text read as a number; longer ones could not be a time of day.
@@ -56,7 +51,6 @@ unsigned char Upper(unsigned char key) {
 bool Typeable(unsigned char key) { return key >= 32 && key < 127; }
 
 constexpr std::string_view kEraseOne = "\b_\b";  // the erased place shows an underscore
-constexpr std::string_view kRubOut = "\b \b";
 
 // The column at which a text of `length` is centred on `middle`, kept on the screen.
 int CentredColumn(int middle, std::size_t length) {
@@ -181,7 +175,7 @@ unsigned char Screen::PressAnyKey() {
   // Wipe the 29 characters from right to left.
   for (int i = 0; i < 29; ++i) {
     io_.Pause(5);
-    io_.SendText(kRubOut);
+    io_.SendText(kErase);
   }
   io_.SetColor(kLightGrey, kBlack);
   return key;
@@ -367,7 +361,7 @@ unsigned char Screen::PickKey(const CharSet& allowed, bool echo, bool complain, 
     if (echo && !Rip()) {
       io_.SendText(std::string(1, static_cast<char>(key)));
       io_.Pause(100);
-      io_.SendText(kRubOut);
+      io_.SendText(kErase);
     }
     if (allowed.Contains(key)) return key;
     if (complain) Oops(column, row, fore, back, true);
@@ -385,7 +379,7 @@ void Screen::Oops(int column, int row, int fore, int back, bool move) {
   io_.SetColor(fore, back);
   io_.SendText("OOPS!");
   io_.Pause(500);
-  for (int i = 0; i < 5; ++i) io_.SendText(kRubOut);
+  for (int i = 0; i < 5; ++i) io_.SendText(kErase);
   io_.SetColor(kLightGrey, kBlack);
 }
 
