@@ -9,6 +9,18 @@ namespace {
 using testing::Count;
 using testing::DoorFixture;
 
+// Runs a chat on the keys the test has queued and returns the screen as it stood once they
+// were handled: the hook runs when the chat waits for more, and ends it with the sysop's ESC.
+LocalScreen ScreenDuringChat(DoorFixture& f) {
+  LocalScreen during;
+  f.clock.OnIdle([&](FakeClock&, MonoTime) {
+    during = f.screen;
+    f.console.PressKey(27);
+  });
+  f.io->ChatMode();
+  return during;
+}
+
 // A caller's screen with text in two colours and the cursor at (5, 3).
 void PaintBefore(DoorFixture& f) {
   f.io->SetColor(kYellow, kBlue);
@@ -37,14 +49,8 @@ TEST(SplitChat, SysopAndCallerWriteInTheirHalvesAndColours) {
 
 TEST(SplitChat, TenthReturnOnTheLastRowScrollsKeepingFourRows) {
   DoorFixture f;
-  LocalScreen during;
   f.console.PressKeys("1\r2\r3\r4\r5\r6\r7\r8\r9\r10\rnext");
-  // Look at the chat before it ends: the hook runs when the chat waits for more keys.
-  f.clock.OnIdle([&](FakeClock&, MonoTime) {
-    during = f.screen;
-    f.console.PressKey(27);
-  });
-  f.io->ChatMode();
+  const LocalScreen during = ScreenDuringChat(f);
   EXPECT_EQ(testing::RowText(during, 1), "7");
   EXPECT_EQ(testing::RowText(during, 4), "10");
   EXPECT_EQ(testing::RowText(during, 5), "next");
@@ -56,13 +62,8 @@ TEST(SplitChat, TenthReturnOnTheLastRowScrollsKeepingFourRows) {
 
 TEST(SplitChat, CallerHalfScrollsToRowSixteen) {
   DoorFixture f;
-  LocalScreen during;
   f.line.Type("a\rb\rc\rd\re\rf\rg\rh\ri\rj\rk");
-  f.clock.OnIdle([&](FakeClock&, MonoTime) {
-    during = f.screen;
-    f.console.PressKey(27);
-  });
-  f.io->ChatMode();
+  const LocalScreen during = ScreenDuringChat(f);
   EXPECT_EQ(testing::RowText(during, 12), "g");
   EXPECT_EQ(testing::RowText(during, 15), "j");
   EXPECT_EQ(testing::RowText(during, 16), "k");
@@ -71,26 +72,16 @@ TEST(SplitChat, CallerHalfScrollsToRowSixteen) {
 
 TEST(SplitChat, HundredCharacterWordBreaksAtColumnEighty) {
   DoorFixture f;
-  LocalScreen during;
   f.console.PressKeys(std::string(100, 'w'));
-  f.clock.OnIdle([&](FakeClock&, MonoTime) {
-    during = f.screen;
-    f.console.PressKey(27);
-  });
-  f.io->ChatMode();
+  const LocalScreen during = ScreenDuringChat(f);
   EXPECT_EQ(testing::RowText(during, 1), std::string(79, 'w'));
   EXPECT_EQ(testing::RowText(during, 2), std::string(21, 'w'));
 }
 
 TEST(SplitChat, WordCrossingColumnEightyMovesToTheNextLine) {
   DoorFixture f;
-  LocalScreen during;
   f.console.PressKeys(std::string(75, 'a') + " bcdefg");
-  f.clock.OnIdle([&](FakeClock&, MonoTime) {
-    during = f.screen;
-    f.console.PressKey(27);
-  });
-  f.io->ChatMode();
+  const LocalScreen during = ScreenDuringChat(f);
   EXPECT_EQ(testing::RowText(during, 1), std::string(75, 'a'));
   EXPECT_EQ(testing::RowText(during, 2), "bcdefg");
   EXPECT_EQ(Count(f.line.Sent(), "\b \b"), 4);  // "bcd" and the blank
@@ -131,15 +122,10 @@ TEST(SplitChat, F10DuringAChatStartsNoSecondOne) {
 // it belongs to the caller's half, not the sysop's.
 TEST(SplitChat, CallerByteAfterASysopKeyStaysInTheCallersHalf) {
   DoorFixture f;
-  LocalScreen during;
   f.caller.MinutesAllowed = 30;
   f.console.PressExtended(kScanF7);
   f.line.Type("x");
-  f.clock.OnIdle([&](FakeClock&, MonoTime) {
-    during = f.screen;
-    f.console.PressKey(27);
-  });
-  f.io->ChatMode();
+  const LocalScreen during = ScreenDuringChat(f);
   EXPECT_EQ(f.caller.MinutesAllowed, 35);
   EXPECT_EQ(testing::RowText(during, 1), "");
   EXPECT_EQ(testing::RowText(during, 12), "x");
