@@ -109,36 +109,41 @@ std::optional<int> WaitProgram(int pid, std::chrono::milliseconds deadline) {
   return std::nullopt;
 }
 
-bool ReadUntil(int fd, std::string& seen, std::string_view text, std::size_t from,
-               std::chrono::milliseconds deadline) {
+namespace {
+
+enum class ReadEnd { kDone, kEndOfStream, kDeadline };
+
+// Appends what `fd` delivers to `seen` until `done(seen)` holds, the stream ends or the
+// deadline passes, whichever comes first.
+template <typename Done>
+ReadEnd ReadWhile(int fd, std::string& seen, std::chrono::milliseconds deadline, Done done) {
   const auto end = std::chrono::steady_clock::now() + deadline;
-  while (seen.find(text, from) == std::string::npos) {
+  while (!done(seen)) {
     const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(
         end - std::chrono::steady_clock::now());
-    if (left.count() <= 0) return false;
+    if (left.count() <= 0) return ReadEnd::kDeadline;
     pollfd p{fd, POLLIN, 0};
     if (poll(&p, 1, static_cast<int>(left.count())) <= 0) continue;
     char buffer[4096];
     const ssize_t n = read(fd, buffer, sizeof buffer);
-    if (n <= 0) return false;
+    if (n <= 0) return ReadEnd::kEndOfStream;
     seen.append(buffer, static_cast<std::size_t>(n));
   }
-  return true;
+  return ReadEnd::kDone;
+}
+
+}  // namespace
+
+bool ReadUntil(int fd, std::string& seen, std::string_view text, std::size_t from,
+               std::chrono::milliseconds deadline) {
+  return ReadWhile(fd, seen, deadline, [&](const std::string& s) {
+           return s.find(text, from) != std::string::npos;
+         }) == ReadEnd::kDone;
 }
 
 bool ReadToEnd(int fd, std::string& seen, std::chrono::milliseconds deadline) {
-  const auto end = std::chrono::steady_clock::now() + deadline;
-  for (;;) {
-    const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(
-        end - std::chrono::steady_clock::now());
-    if (left.count() <= 0) return false;
-    pollfd p{fd, POLLIN, 0};
-    if (poll(&p, 1, static_cast<int>(left.count())) <= 0) continue;
-    char buffer[4096];
-    const ssize_t n = read(fd, buffer, sizeof buffer);
-    if (n <= 0) return true;
-    seen.append(buffer, static_cast<std::size_t>(n));
-  }
+  return ReadWhile(fd, seen, deadline, [](const std::string&) { return false; }) ==
+         ReadEnd::kEndOfStream;
 }
 
 void WriteText(int fd, std::string_view text) {
