@@ -30,8 +30,10 @@ class Console {
   // terminal; headless, it also goes to standard error, where BBSes log it.
   virtual void LocalMessage(std::string_view text) = 0;
   // Hands the terminal over to a child (a shell) and takes it back; Resume redraws fully at
-  // the next Present.
-  virtual void Suspend() = 0;
+  // the next Present. Suspend gives the keyboard its own modes back before it draws
+  // `last_frame`, so keys typed once that frame shows reach the child as typed (typed while
+  // the keyboard was still raw, an Enter would reach a shell as a bare CR).
+  virtual void Suspend(const LocalScreen& last_frame) = 0;
   virtual void Resume() = 0;
   // Descriptor to poll for local keys, -1 for none.
   virtual int Descriptor() const = 0;

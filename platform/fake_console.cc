@@ -23,7 +23,8 @@ int FakeConsole::ReadKey() {
   return b;
 }
 
-void FakeConsole::Suspend() {
+void FakeConsole::Suspend(const LocalScreen& last_frame) {
+  Present(last_frame);
   suspended_ = true;
   ++suspends_;
 }

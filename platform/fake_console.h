@@ -31,7 +31,7 @@ class FakeConsole : public Console {
   int ReadKey() override;
   void Bell() override { ++bells_; }
   void LocalMessage(std::string_view text) override { messages_.emplace_back(text); }
-  void Suspend() override;
+  void Suspend(const LocalScreen& last_frame) override;
   void Resume() override { suspended_ = false; }
   int Descriptor() const override { return -1; }
   bool Headless() const override { return headless_; }

@@ -25,7 +25,7 @@ class HeadlessConsole : public Console {
       done += static_cast<std::size_t>(n);
     }
   }
-  void Suspend() override {}
+  void Suspend(const LocalScreen&) override {}
   void Resume() override {}
   int Descriptor() const override { return -1; }
   bool Headless() const override { return true; }

@@ -101,9 +101,10 @@ class TerminalConsole : public Console {
 
   void LocalMessage(std::string_view) override {}  // the screen model shows it
 
-  void Suspend() override {
+  void Suspend(const LocalScreen& last_frame) override {
     if (suspended_) return;
     RestoreKeyboard();
+    Present(last_frame);
     output_.WriteRaw("\x1b[0m");
     suspended_ = true;
   }

@@ -100,8 +100,9 @@ void DoorIo::DropToDos() {
   interpreter_.SetAttribute(kDefaultAttribute);
   screen_.ClearWindow(kDefaultAttribute);
   LocalText("Type EXIT to return to the door.....\r\n");
-  Flush();
-  console_->Suspend();
+  // Drawn by Suspend once the keyboard is the shell's: what the sysop types on seeing it
+  // must reach the shell with its line ends as typed.
+  console_->Suspend(screen_);
   // A shell that is missing or fails simply returns here.
   if (shell_runner_) {
     shell_runner_(environment_);
