@@ -3,22 +3,10 @@
 #include "common/number_text.h"
 #include "door/screen/text_utils.h"
 #include "door/store/basket_fill.h"
+#include "door/store/store_text.h"
 
 namespace paxly {
 namespace {
-
-std::string Money(double value, int width) { return FormatFixed(value, 2, width); }
-
-void TextAt(Store& store, int column, int row, std::string_view text) {
-  store.io.MoveCursor(column, row);
-  store.io.SendText(text);
-}
-
-void Erase(Store& store, std::size_t count) {
-  std::string erase;
-  for (std::size_t i = 0; i < count; ++i) erase += "\b \b";
-  store.io.SendText(erase);
-}
 
 void NothingToBuy(Store& store) {
   Screen& s = store.screen;
@@ -117,7 +105,7 @@ std::int16_t AskQuantity(Store& store, int row, int column, int fore, int back) 
       io.SendText(std::string(70, ' '));
       return static_cast<std::int16_t>(*q);
     }
-    Erase(store, typed.size());
+    EraseTyped(store, typed.size());
   }
 }
 

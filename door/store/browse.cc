@@ -6,27 +6,12 @@
 #include "door/store/basket_fill.h"
 #include "door/store/basket_screens.h"
 #include "door/store/download.h"
+#include "door/store/store_text.h"
 
 namespace paxly {
 namespace {
 
-std::string Money(double value, int width) { return FormatFixed(value, 2, width); }
-
-void TextAt(Store& store, int column, int row, std::string_view text) {
-  store.io.MoveCursor(column, row);
-  store.io.SendText(text);
-}
-
-void ColoredAt(Store& store, int column, int row, int fore, int back, std::string_view text) {
-  store.io.SetColor(fore, back);
-  TextAt(store, column, row, text);
-}
-
-std::string PadCut(const std::string& text, std::size_t width) {
-  std::string out = text.substr(0, width);
-  out.resize(width, ' ');
-  return out;
-}
+constexpr std::string_view kInvalidItem = "Invalid Item!";
 
 bool HasAttachedFile(const ItemRecord& item) { return !TrimRight(item.AttachedFile).empty(); }
 
@@ -351,16 +336,13 @@ int AskItemNumber(Store& store, const std::string& purpose, std::int32_t page_st
     const std::int32_t n = ParseInt32(typed).value_or(-1);
     if (n >= 1 && n <= store.state.ItemCount && n <= shown) return n;
     if (n == 0) return 0;
-    std::string erase;
-    for (std::size_t i = 0; i < typed.size(); ++i) erase += "\b \b";
-    io.SendText(erase + "Invalid Item!");
+    EraseTyped(store, typed.size());
+    io.SendText(kInvalidItem);
     if (store.screen.InPagingHours() && !store.records.preferences.QuietAlways) {
       io.SendText("\a");
     }
     io.Pause(1000);
-    erase.clear();
-    for (int i = 0; i < 13; ++i) erase += "\b \b";
-    io.SendText(erase);
+    EraseTyped(store, kInvalidItem.size());
   }
 }
 

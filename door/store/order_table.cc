@@ -1,6 +1,7 @@
 #include "door/store/order_table.h"
 
 #include "common/number_text.h"
+#include "door/store/store_text.h"
 
 namespace paxly {
 namespace {
@@ -14,14 +15,6 @@ std::string Rule(char left, char joint, char right) {
   }
   return line;
 }
-
-std::string PadCut(const std::string& text, std::size_t width) {
-  std::string out = text.substr(0, width);
-  out.resize(width, ' ');
-  return out;
-}
-
-std::string Money(double value, int width) { return FormatFixed(value, 2, width); }
 
 }  // namespace
 

@@ -24,9 +24,9 @@ class CodesLockReporter : public FileProblemReporter {
     io_.LocalTextAt(1, 2, "LOCK RETRY " + std::to_string(attempt), kLockRetryAttribute);
     io_.Flush();
   }
-  void OnLockRetryEnd(int attempts_shown) override {
-    if (attempts_shown > 1) io_.LocalTextAt(1, 2, std::string(20, ' '), 0x07);
-  }
+  // Called only after at least one failed attempt, so the file was had on a later try (or
+  // not at all): the counter must not stay on the sysop's screen.
+  void OnLockRetryEnd(int) override { io_.LocalTextAt(1, 2, std::string(20, ' '), 0x07); }
   void FatalFileError(const std::string& file) override { services_.FatalFileError(file); }
 
  private:

@@ -5,10 +5,12 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <optional>
 #include <stdexcept>
 
 #include "common/codes_setup.h"
 #include "common/item_files.h"
+#include "common/shared_file.h"
 #include "common/system_config.h"
 #include "test/e2e/harness.h"
 #include "tools/demo_store.h"
@@ -103,6 +105,15 @@ class StoreVisit : public ::testing::Test {
       door_.TypeCaller(" ");
     }
     ASSERT_TRUE(door_.WaitForCallerText("etails on an item"));
+  }
+
+  // Main menu -> category -> detailed view, the first time in the visit.
+  void OpenDetailed(char category) {
+    door_.TypeCaller(std::string(1, category));
+    ASSERT_TRUE(door_.WaitForCallerText("rief descriptions"));
+    door_.TypeCaller("d");
+    ASSERT_TRUE(door_.WaitForCallerText("Brief shows fifteen items a page"));
+    door_.TypeCaller(" ");
   }
 
   // In the brief view: "B" and the item number; the quantity when asked for.
@@ -242,6 +253,21 @@ TEST_F(StoreVisit, ABannedNameIsLoggedShownTheBadnamesScreenAndSentBack) {
   EXPECT_NE(Log().find("          * Name found in BADNAMES.LST"), std::string::npos);
 }
 
+TEST_F(StoreVisit, CodesDatHeldByAnotherNodeIsWaitedForAtRowTwoOfTheSysopsScreenOnly) {
+  std::optional<OpenResult> held = SharedFile::Open(
+      door_.PathOf(std::string(kCodesFileName)),
+      OpenOptions{Access::kReadWrite, Sharing::kDenyWrite, Creation::kOpenExisting});
+  ASSERT_EQ(held->status, OpenStatus::kOpened);
+  ASSERT_TRUE(door_.Start(Options()));
+  ASSERT_TRUE(door_.WaitForSysopTextAt(2, 1, "LOCK RETRY 1"));
+  ASSERT_TRUE(door_.WaitForSysopTextAt(2, 1, "LOCK RETRY 2"));
+  EXPECT_FALSE(door_.Caller().Contains("LOCK RETRY"));
+  held.reset();  // the other node lets go: the visit goes on
+  ASSERT_TRUE(door_.WaitForCallerText("Press [Any Key] to continue!"));
+  EXPECT_FALSE(door_.Caller().Contains("LOCK RETRY"));
+  EXPECT_FALSE(door_.Sysop().Contains("LOCK RETRY"));
+}
+
 TEST_F(StoreVisit, TheMinimumSessionRaisesShortTimeLimitsOnly) {
   struct Case {
     int minutes;
@@ -370,11 +396,7 @@ TEST_F(StoreVisit, GarbageAndEscapeSequencesAtThePromptsChangeNothing) {
 TEST_F(StoreVisit, DetailedViewRefusesWhatDoesNotApply) {
   WriteItems('A', NumberedItems(2));
   StartToMenu();
-  door_.TypeCaller("a");
-  ASSERT_TRUE(door_.WaitForCallerText("rief descriptions"));
-  door_.TypeCaller("d");
-  ASSERT_TRUE(door_.WaitForCallerText("Brief shows fifteen items a page"));
-  door_.TypeCaller(" ");
+  OpenDetailed('A');
   ASSERT_TRUE(door_.WaitForCallerText("No file attached to this item!"));
   ASSERT_TRUE(door_.WaitForCallerText("Thing 1"));
   const auto refused = [&](const char* key) {
@@ -401,11 +423,7 @@ TEST_F(StoreVisit, DetailedViewRefusesWhatDoesNotApply) {
 
 TEST_F(StoreVisit, BuyingInTheDetailedViewAsksTheQuantityAndKeepsTheScreenWhole) {
   StartToMenu();
-  door_.TypeCaller("a");
-  ASSERT_TRUE(door_.WaitForCallerText("rief descriptions"));
-  door_.TypeCaller("d");
-  ASSERT_TRUE(door_.WaitForCallerText("Brief shows fifteen items a page"));
-  door_.TypeCaller(" ");
+  OpenDetailed('A');
   ASSERT_TRUE(door_.WaitForCallerText("Silver membership, 30 days"));
   door_.TypeCaller("nn");
   ASSERT_TRUE(door_.WaitForCallerText("100 extra credits"));
@@ -504,6 +522,44 @@ TEST_F(StoreVisit, QuitAndLogoffWithABasketAskFirstAndLogoffHangsUp) {
   EXPECT_NE(Log().find("* Quit without paying for the Order!"), std::string::npos);
   EXPECT_NE(Log().find("  Logged OFF on: "), std::string::npos);
 }
+
+// Three idle minutes (three seconds here) at a key prompt or an input field end the visit,
+// and the storefront writes nothing of its own ends for it.
+enum class IdlePrompt { kMainMenu, kItemNumber, kQuantity, kReview };
+
+class IdleCaller : public StoreVisit, public testing::WithParamInterface<IdlePrompt> {};
+
+TEST_P(IdleCaller, IsSentBackByTheInactivityRule) {
+  const IdlePrompt prompt = GetParam();
+  DoorOptions o = Options();
+  o.faketime = "+0 x60";
+  StartToMenu(o);
+  if (prompt != IdlePrompt::kMainMenu) {
+    OpenBrief('A');
+    door_.TypeCaller("b");
+    ASSERT_TRUE(door_.WaitForCallerText("Enter the Item Number you want to Buy"));
+  }
+  if (prompt == IdlePrompt::kQuantity || prompt == IdlePrompt::kReview) {
+    door_.TypeCaller("3\r");
+    ASSERT_TRUE(door_.WaitForCallerText("How many of this Item would you like"));
+  }
+  if (prompt == IdlePrompt::kReview) {
+    door_.TypeCaller("2\r");
+    ASSERT_TRUE(door_.WaitForCallerText("etails on an item"));
+    door_.TypeCaller("q");
+    ASSERT_TRUE(WaitMenu());
+    door_.TypeCaller("y");
+    ASSERT_TRUE(door_.WaitForCallerText("lear entire order"));
+  }
+  EXPECT_TRUE(door_.WaitForCallerText("Keyboard input time has expired!", milliseconds(30000)));
+  EXPECT_TRUE(door_.ExitsWith(0, milliseconds(20000)));
+  EXPECT_EQ(Log().find("Quit to BBS on: "), std::string::npos);
+  EXPECT_EQ(Log().find("Logged OFF on: "), std::string::npos);
+}
+
+INSTANTIATE_TEST_SUITE_P(AtEachKindOfPrompt, IdleCaller,
+                         testing::Values(IdlePrompt::kMainMenu, IdlePrompt::kItemNumber,
+                                         IdlePrompt::kQuantity, IdlePrompt::kReview));
 
 TEST_F(StoreVisit, PrepaidCodeEntriesShowForAnEmptyBasketAndAnOldEnoughCaller) {
   CodesSetup codes;

@@ -1,0 +1,32 @@
+#include "door/store/store_text.h"
+
+#include "common/number_text.h"
+
+namespace paxly {
+
+std::string Money(double value, int width) { return FormatFixed(value, 2, width); }
+
+std::string PadCut(const std::string& text, std::size_t width) {
+  std::string out = text.substr(0, width);
+  out.resize(width, ' ');
+  return out;
+}
+
+void TextAt(Store& store, int column, int row, std::string_view text) {
+  store.io.MoveCursor(column, row);
+  store.io.SendText(text);
+}
+
+void ColoredAt(Store& store, int column, int row, int fore, int back, std::string_view text) {
+  store.io.SetColor(fore, back);
+  TextAt(store, column, row, text);
+}
+
+void EraseTyped(Store& store, std::size_t count) {
+  std::string erase;
+  erase.reserve(3 * count);
+  for (std::size_t i = 0; i < count; ++i) erase += "\b \b";
+  store.io.SendText(erase);
+}
+
+}  // namespace paxly

@@ -1,0 +1,25 @@
+#pragma once
+// Small writing steps that the storefront's screens share: text at a place, in a colour,
+// amounts as money, a field padded or cut to its width, and the erasing of typed characters.
+
+#include <cstddef>
+#include <string>
+#include <string_view>
+
+#include "door/store/store.h"
+
+namespace paxly {
+
+// `value` with two decimals, right-aligned in `width` columns.
+std::string Money(double value, int width);
+
+// `text` cut to `width` characters and padded with blanks to it.
+std::string PadCut(const std::string& text, std::size_t width);
+
+void TextAt(Store& store, int column, int row, std::string_view text);
+void ColoredAt(Store& store, int column, int row, int fore, int back, std::string_view text);
+
+// Backspace, blank, backspace for each of `count` characters before the cursor.
+void EraseTyped(Store& store, std::size_t count);
+
+}  // namespace paxly
