@@ -89,16 +89,16 @@ struct LineOptions {
 // PAXLY_COM<n>, else /dev/ttyS<n-1>; ComPort 0 (or below) is a local visit: nullopt.
 std::optional<std::string> ChooseLineSpec(const Environment& env, int com_port);
 
-// Opens a line from its spec:
+// Opens a line from its name:
 //   stdio              standard input and output (raw mode while open when it is a terminal)
 //   fd:N               inherited descriptor N (socket, pty, tty)
 //   tcp:HOST:PORT      a TCP connection opened back to the BBS
 //   unix:PATH          a Unix-domain stream connection
 //   /a/device/path     a serial device through termios: raw 8N1, CRTSCTS, carrier from DCD
 // any of them followed by ",telnet" for the telnet filter. Throws LineError with a readable
-// message when the spec is malformed or the stream cannot be opened. The destructor restores
+// message when the name is malformed or the stream cannot be opened. The destructor restores
 // a terminal's mode and leaves the stream open and DTR raised (the BBS owns the line).
-std::unique_ptr<Line> OpenLine(const std::string& spec, const LineOptions& options = {});
+std::unique_ptr<Line> OpenLine(const std::string& line_name, const LineOptions& options = {});
 
 // True when `fd` is open and is a socket or a terminal (a DOOR32.SYS handle worth using).
 bool IsSocketOrTerminal(int fd);

@@ -344,8 +344,8 @@ int OpenSerial(const std::string& path) {
 
 }  // namespace
 
-std::unique_ptr<Line> OpenLine(const std::string& spec, const LineOptions& options) {
-  std::string_view kind = spec;
+std::unique_ptr<Line> OpenLine(const std::string& line_name, const LineOptions& options) {
+  std::string_view kind = line_name;
   bool telnet = false;
   constexpr std::string_view kTelnetSuffix = ",telnet";
   if (kind.size() > kTelnetSuffix.size() && kind.ends_with(kTelnetSuffix)) {
@@ -372,7 +372,7 @@ std::unique_ptr<Line> OpenLine(const std::string& spec, const LineOptions& optio
     int fd = OpenSerial(std::string(kind));
     return std::make_unique<StreamLine>(Kind::kSerial, fd, fd, true, telnet, options);
   }
-  throw LineError("unknown line kind: " + spec);
+  throw LineError("unknown line kind: " + line_name);
 }
 
 bool IsSocketOrTerminal(int fd) {

@@ -201,11 +201,11 @@ TEST_F(SocketLineTest, TelnetFilterAnswersStripsAndDoublesOnTheWire) {
 }
 
 TEST(OpenLineTest, BadSpecsAreReportedNotCrashed) {
-  for (const char* spec : {"", "fd:", "fd:x", "fd:-1", "fd:987", "tcp:", "tcp:host",
+  for (const char* line_name : {"", "fd:", "fd:x", "fd:-1", "fd:987", "tcp:", "tcp:host",
                            "tcp:127.0.0.1:", "unix:", "bogus", "/nonexistent/tty", "/dev/null",
                            "stdio,telnetx"}) {
-    SCOPED_TRACE(spec);
-    EXPECT_THROW(OpenLine(spec), LineError);
+    SCOPED_TRACE(line_name);
+    EXPECT_THROW(OpenLine(line_name), LineError);
   }
 }
 

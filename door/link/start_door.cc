@@ -15,8 +15,8 @@ constexpr int kMaxIrq = 15;
 
 }  // namespace
 
-bool CallerOnStdio(const std::string& spec) {
-  std::string base = spec.substr(0, spec.find(','));
+bool CallerOnStdio(const std::string& line_name) {
+  std::string base = line_name.substr(0, line_name.find(','));
   return base == "stdio" || base == "fd:0" || base == "fd:1";
 }
 
@@ -55,13 +55,13 @@ void DoorIo::OpenCallerLine() {
     return;
   }
   if (line_ == nullptr) {  // else handed in by the caller of DoorIo
-    std::optional<std::string> spec = CallerLineSpec(caller_, environment_);
-    OpenRealConsole(spec && CallerOnStdio(*spec));
-    if (!spec) return;  // a speed but no port: nothing to open, output stays local
+    std::optional<std::string> line_name = CallerLineSpec(caller_, environment_);
+    OpenRealConsole(line_name && CallerOnStdio(*line_name));
+    if (!line_name) return;  // a speed but no port: nothing to open, output stays local
     try {
       LineOptions options;
       options.signals = signals_;
-      AdoptLine(OpenLine(*spec, options));
+      AdoptLine(OpenLine(*line_name, options));
     } catch (const LineError& e) {
       LocalMessage(std::string("\a\a\xFE ERROR: Unable to open the caller's line: ") + e.what());
       throw DoorExit{0};

@@ -87,7 +87,7 @@ struct DoorOptions {
   CallerLine line = CallerLine::kSocketPair;
   SysopConsole console = SysopConsole::kPty;
   bool capture_stderr = false;    // with kPty: standard error to a pipe, not the terminal
-  // A faketime time specification such as "+0 x20" or "@2026-12-22 23:59:00 x20"; empty
+  // A faketime setting such as "+0 x20" or "@2026-12-22 23:59:00 x20"; empty
   // runs the program in real time.
   std::string faketime;
   std::string term = "xterm-256color";
