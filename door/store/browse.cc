@@ -289,7 +289,7 @@ double UnitTax(const ItemRecord& item, double tax_rate) {
 }
 
 std::string AttachedFileName(const std::string& attached_file) {
-  std::string name = TrimRight(attached_file);
+  std::string name = TrimRight(BlankedControls(attached_file));
   if (const std::size_t colon = name.rfind(':'); colon != std::string::npos) {
     name = name.substr(colon + 1);
   }

@@ -1,8 +1,22 @@
 #include "door/store/store.h"
 
+#include <utility>
+
 #include "door/store/basket_screens.h"
+#include "door/store/store_text.h"
 
 namespace paxly {
+
+ItemRecord ShowableItem(ItemRecord item) {
+  item.Description = BlankedControls(std::move(item.Description));
+  for (std::string& line : item.DetailLines) line = BlankedControls(std::move(line));
+  item.ExtraChargeLabel = BlankedControls(std::move(item.ExtraChargeLabel));
+  return item;
+}
+
+void Store::ReadItem(std::int32_t position) {
+  item = ShowableItem(items.ReadItem(state.CurrentCategory, position));
+}
 
 void ClearStoreBasket(Store& store) {
   ClearBasket(store.basket, BasketCompanions{store.hooks.ship_to_present, nullptr, {}});

@@ -58,13 +58,20 @@ struct Store {
   ItemRecord item;       // the item buffer: always the item last read
 
   void Log(std::string_view text) { services.LogActivity(text, true); }
-  void ReadItem(std::int32_t position) { item = items.ReadItem(state.CurrentCategory, position); }
+  // Reads the item at `position` of the current category into the buffer, its shown texts
+  // made safe to draw (ShowableItem).
+  void ReadItem(std::int32_t position);
   const std::string& CallerProfile() const { return account.profile; }
   // The DOS path mapping with the door's environment (PAXLY_DRIVE_x).
   EnvironmentLookup Lookup() const {
     return [this](const std::string& name) { return io.LookupEnv(name); };
   }
 };
+
+// `item` with the control characters of the texts that the screens and the written order
+// table show blanked (BlankedControls). They come only from a damaged file, where a length
+// byte claims the zero fill behind the text.
+ItemRecord ShowableItem(ItemRecord item);
 
 // The basket's companions cleared with it.
 void ClearStoreBasket(Store& store);

@@ -393,6 +393,39 @@ TEST_F(StoreVisit, GarbageAndEscapeSequencesAtThePromptsChangeNothing) {
   EXPECT_EQ(door_.CallerBytes().find("Invalid Item!"), std::string::npos);
 }
 
+// A damaged item file: the first item's description claims 255 characters of its 30 (the
+// rest of the field is the zero fill, one byte an escape), and a partial record trails.
+TEST_F(StoreVisit, ADamagedItemFileIsShownWholeAndItsPartialTailIgnored) {
+  std::vector<ItemRecord> items = NumberedItems(2);
+  items[1].Description = "A much longer description here";
+  WriteItems('A', items);
+  std::string bytes = door_.ReadFile(ItemFileName('A')).value();
+  bytes[2] = '\xFF';
+  bytes[2 + 1 + 20] = '\x1B';
+  bytes += std::string(kItemRecordSize / 2, 'x');
+  door_.WriteFile(ItemFileName('A'), bytes);
+  StartToMenu();
+  OpenBrief('A');
+  door_.TypeCaller("d");
+  ASSERT_TRUE(door_.WaitForCallerText("Enter the Item Number you want details on [1]-[2 ]"));
+  door_.TypeCaller("\x1b");  // the escape key is no digit: the prompt stays
+  door_.TypeCaller("3\r");
+  ASSERT_TRUE(door_.WaitForCallerText("Invalid Item!"));
+  door_.TypeCaller("0\rq");
+  ASSERT_TRUE(WaitMenu());
+  door_.TypeCaller("a");
+  ASSERT_TRUE(door_.WaitForCallerText("rief descriptions"));
+  door_.TypeCaller("d");
+  ASSERT_TRUE(door_.WaitForCallerText("Thing 1"));
+  door_.TypeCaller("n");
+  ASSERT_TRUE(door_.WaitForCallerText("A much longer description here"));
+  door_.TypeCaller("p");
+  ASSERT_TRUE(door_.WaitForCallerTextAt(6, 23, "Thing 1" + std::string(23, ' ')));
+  door_.Settle();
+  EXPECT_TRUE(door_.Caller().HasTextAt(6, 23, "Thing 1" + std::string(23, ' ')));
+  EXPECT_EQ(door_.Sysop().TextAt(6, 23, 30), door_.Caller().TextAt(6, 23, 30));
+}
+
 TEST_F(StoreVisit, DetailedViewRefusesWhatDoesNotApply) {
   WriteItems('A', NumberedItems(2));
   StartToMenu();

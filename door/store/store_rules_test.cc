@@ -36,6 +36,9 @@ TEST(AttachedFileName, DropsDriveAndDirectoriesAndUpperCases) {
       {"", ""},                            {"    ", ""},
   };
   for (const Case& c : cases) EXPECT_EQ(AttachedFileName(c.stored), c.shown) << c.stored;
+  // A damaged length byte takes in the zero fill behind the name, or other control bytes.
+  EXPECT_EQ(AttachedFileName(std::string("C:\\DEMO.ZIP\0\0\0", 14)), "DEMO.ZIP");
+  EXPECT_EQ(AttachedFileName("A\x1B[2JB.ZIP"), "A [2JB.ZIP");
 }
 
 TEST(UnitTax, OnlyTaxableItemsAtTheVisitsRate) {

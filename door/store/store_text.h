@@ -19,6 +19,10 @@ std::string PadCut(const std::string& text, std::size_t width);
 void TextAt(Store& store, int column, int row, std::string_view text);
 void ColoredAt(Store& store, int column, int row, int fore, int back, std::string_view text);
 
+// `text` with every control character (below 0x20, and DEL) replaced by a blank: sent as
+// they stand, such bytes would move the caller's cursor or begin an escape sequence.
+std::string BlankedControls(std::string text);
+
 // Backspace, blank, backspace for each of `count` characters before the cursor.
 void EraseTyped(Store& store, std::size_t count);
 
