@@ -11,28 +11,11 @@
 #include "door/screen/wildcat_node.h"
 #include "door/store/ats_sequence.h"
 #include "door/store/bad_names.h"
+#include "door/store/codes_lock_reporter.h"
 #include "door/store/main_menu.h"
 
 namespace paxly {
 namespace {
-
-// CODES.DAT's wait is shown at row 2 of the local console, not at the shared files' row 19.
-class CodesLockReporter : public FileProblemReporter {
- public:
-  CodesLockReporter(DoorIo& io, DoorServices& services) : io_(io), services_(services) {}
-  void OnLockRetry(int attempt) override {
-    io_.LocalTextAt(1, 2, "LOCK RETRY " + std::to_string(attempt), kLockRetryAttribute);
-    io_.Flush();
-  }
-  // Called only after at least one failed attempt, so the file was had on a later try (or
-  // not at all): the counter must not stay on the sysop's screen.
-  void OnLockRetryEnd(int) override { io_.LocalTextAt(1, 2, std::string(20, ' '), 0x07); }
-  void FatalFileError(const std::string& file) override { services_.FatalFileError(file); }
-
- private:
-  DoorIo& io_;
-  DoorServices& services_;
-};
 
 void LoadConfiguration(Store& store) {
   const std::filesystem::path& dir = store.io.DoorDirectory();
