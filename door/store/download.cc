@@ -41,6 +41,8 @@ std::vector<std::string> DriverArguments(int port, const Protocol& protocol,
 
 namespace {
 
+constexpr std::string_view kLocalCursorRowThree = "\x1b[3;1H";
+
 const Protocol& ProtocolMenu(Store& store) {
   Screen& s = store.screen;
   DoorIo& io = store.io;
@@ -97,6 +99,9 @@ bool DownloadFile(Store& store, const std::string& path) {
                  io.Caller().UserName + "  downloading via:" + protocol.log_name + "  " + path,
                  0x07);
   io.Pause(2000);
+  // The driver writes to the sysop's terminal on a local visit: below the line above.
+  io.LocalText(kLocalCursorRowThree);
+  io.Flush();
   const std::filesystem::path file = std::filesystem::absolute(
       MapDosPath(path, store.Lookup(), io.DoorDirectory()));
   std::vector<std::string> argv = DriverArguments(io.Caller().ComPort, protocol, file.string());

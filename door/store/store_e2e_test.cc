@@ -426,6 +426,41 @@ TEST_F(StoreVisit, ADamagedItemFileIsShownWholeAndItsPartialTailIgnored) {
   EXPECT_EQ(door_.Sysop().TextAt(6, 23, 30), door_.Caller().TextAt(6, 23, 30));
 }
 
+// On a local visit the driver runs on the sysop's terminal, below the line that says who
+// downloads what.
+TEST_F(StoreVisit, ALocalDownloadRunsTheDriverOnTheSysopsScreenFromRowThree) {
+  const std::filesystem::path driver = door_.PathOf("paxdsz");
+  std::filesystem::remove(driver);
+  door_.WriteFile("paxdsz", "#!/bin/sh\necho DRIVER RAN\n");
+  std::filesystem::permissions(driver, std::filesystem::perms::owner_all);
+  DoorOptions o = Options();
+  o.args.push_back("/L");
+  o.line = CallerLine::kNone;
+  ASSERT_TRUE(door_.Start(o));
+  ASSERT_TRUE(door_.WaitForSysopText("Please enter your name:"));
+  door_.TypeLocal("Sam Sysop\r");
+  ASSERT_TRUE(door_.WaitForSysopText("Press [Any Key] to continue!"));
+  door_.TypeLocal(" ");
+  ASSERT_TRUE(door_.WaitForSysopText("Welcome to the Paxly demo store!"));
+  door_.TypeLocal(" ");
+  ASSERT_TRUE(door_.WaitForSysopText("Pick One Sam"));
+  door_.Settle();
+  door_.TypeLocal("b");
+  ASSERT_TRUE(door_.WaitForSysopText("rief descriptions"));
+  door_.TypeLocal("d");
+  ASSERT_TRUE(door_.WaitForSysopText("Brief shows fifteen items a page"));
+  door_.TypeLocal(" ");
+  ASSERT_TRUE(door_.WaitForSysopText("Demo BBS t-shirt"));
+  door_.TypeLocal("nn");
+  ASSERT_TRUE(door_.WaitForSysopText("DEMO.ZIP is attached and may be downloaded!"));
+  door_.TypeLocal("d");
+  ASSERT_TRUE(door_.WaitForSysopText("uit (Don't download!)"));
+  door_.TypeLocal("z");
+  ASSERT_TRUE(door_.WaitForSysopText("Sam Sysop  downloading via:Zmodem  "));
+  EXPECT_TRUE(door_.WaitForSysopTextAt(3, 1, "DRIVER RAN", milliseconds(20000)));
+  EXPECT_TRUE(door_.WaitForSysopText("Pick one", milliseconds(20000)));
+}
+
 TEST_F(StoreVisit, DetailedViewRefusesWhatDoesNotApply) {
   WriteItems('A', NumberedItems(2));
   StartToMenu();
