@@ -140,13 +140,17 @@ bool ReviewBasket(Store& store, ReviewMode mode) {
     s.DrawBox(2, 79, 21, 23, 14, 4, kBoxDoubleTop, "", false);
     const bool menu = mode == ReviewMode::kMenu;
     if (menu) {
-      s.MenuOption(4, 22, 'Q', "uit to Main", 11, false, 14, 4);
-      s.MenuOption(22, 22, 'R', "emove an Item", 11, false, 14, 4);
-      s.MenuOption(42, 22, 'C', "lear entire order", 11, false, 14, 4);
+      DrawRedMenu(store, {
+          {4, 22, 'Q', "uit to Main"},
+          {22, 22, 'R', "emove an Item"},
+          {42, 22, 'C', "lear entire order"},
+      });
     } else {
-      s.MenuOption(4, 22, 'R', "emove an Item", 11, false, 14, 4);
-      s.MenuOption(22, 22, 'C', "lear entire order", 11, false, 14, 4);
-      s.MenuOption(45, 22, '$', " Order NOW ", 11, false, 14, 4);
+      DrawRedMenu(store, {
+          {4, 22, 'R', "emove an Item"},
+          {22, 22, 'C', "lear entire order"},
+          {45, 22, '$', " Order NOW "},
+      });
     }
     s.PromptArrow(143, 4);
     const unsigned char key = s.PickKey(CharSet::Of(menu ? "CQR" : "$CR"), true, true,

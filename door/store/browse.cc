@@ -62,12 +62,14 @@ void DownloadAttached(Store& store) {
 void BriefCommandBox(Store& store) {
   Screen& s = store.screen;
   s.DrawBox(2, 79, 20, 23, 14, 4, kBoxDoubleTop, "", false);
-  s.MenuOption(4, 21, 'Q', "uit to Main", 11, false, 14, 4);
-  s.MenuOption(20, 21, 'M', "ore (View More)", 11, false, 14, 4);
-  s.MenuOption(39, 21, 'B', "uy an Item", 11, false, 14, 4);
-  s.MenuOption(54, 21, '$', " PAY FOR YOUR ORDER", 11, false, 14, 4);
-  s.MenuOption(4, 22, 'D', "etails on an item", 11, false, 14, 4);
-  s.MenuOption(26, 22, 'C', "ancel an Item", 11, false, 14, 4);
+  DrawRedMenu(store, {
+      {4, 21, 'Q', "uit to Main"},
+      {20, 21, 'M', "ore (View More)"},
+      {39, 21, 'B', "uy an Item"},
+      {54, 21, '$', " PAY FOR YOUR ORDER"},
+      {4, 22, 'D', "etails on an item"},
+      {26, 22, 'C', "ancel an Item"},
+  });
   ColoredAt(store, 55, 22, 14, 4, "Pick One ");
 }
 
@@ -194,13 +196,15 @@ void DetailScreen(Store& store, bool browse_mode) {
   if (browse_mode) {
     s.DrawBox(58, 79, 11, 22, 14, 4, kBoxDoubleTop, "CHOICES", false);
     Separator(store, 58, 20, 20);
-    s.MenuOption(60, 13, '$', " PAY FOR ORDER", 11, false, 14, 4);
-    s.MenuOption(60, 14, 'B', "uy this Item", 11, false, 14, 4);
-    s.MenuOption(60, 15, 'C', "ancel Item", 11, false, 14, 4);
-    s.MenuOption(60, 16, 'N', "ext Item", 11, false, 14, 4);
-    s.MenuOption(60, 17, 'P', "revious Item", 11, false, 14, 4);
-    s.MenuOption(60, 18, 'Q', "uit to Main", 11, false, 14, 4);
-    s.MenuOption(60, 19, 'D', "ownload File", 11, false, 14, 4);
+    DrawRedMenu(store, {
+        {60, 13, '$', " PAY FOR ORDER"},
+        {60, 14, 'B', "uy this Item"},
+        {60, 15, 'C', "ancel Item"},
+        {60, 16, 'N', "ext Item"},
+        {60, 17, 'P', "revious Item"},
+        {60, 18, 'Q', "uit to Main"},
+        {60, 19, 'D', "ownload File"},
+    });
   } else {
     s.DrawBox(58, 79, 15, 22, 14, 4, kBoxDoubleTop, "CHOICES", false);
     Separator(store, 58, 20, 20);

@@ -30,6 +30,12 @@ void ColoredAt(Store& store, int column, int row, int fore, int back, std::strin
   TextAt(store, column, row, text);
 }
 
+void DrawRedMenu(Store& store, std::initializer_list<RedMenuEntry> entries) {
+  for (const RedMenuEntry& e : entries) {
+    store.screen.MenuOption(e.column, e.row, e.key, e.text, 11, false, 14, 4);
+  }
+}
+
 void EraseTyped(Store& store, std::size_t count) {
   std::string erase;
   erase.reserve(3 * count);

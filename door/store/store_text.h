@@ -3,6 +3,7 @@
 // amounts as money, a field padded or cut to its width, and the erasing of typed characters.
 
 #include <cstddef>
+#include <initializer_list>
 #include <string>
 #include <string_view>
 
@@ -22,6 +23,16 @@ void ColoredAt(Store& store, int column, int row, int fore, int back, std::strin
 // `text` with every control character (below 0x20, and DEL) replaced by a blank: sent as
 // they stand, such bytes would move the caller's cursor or begin an escape sequence.
 std::string BlankedControls(std::string text);
+
+// One entry of a command box on red: "[key]" in the default key colour, then its text in
+// light cyan.
+struct RedMenuEntry {
+  int column;
+  int row;
+  char key;
+  const char* text;
+};
+void DrawRedMenu(Store& store, std::initializer_list<RedMenuEntry> entries);
 
 // Backspace, blank, backspace for each of `count` characters before the cursor.
 void EraseTyped(Store& store, std::size_t count);
