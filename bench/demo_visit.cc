@@ -4,6 +4,7 @@
 #include <stdexcept>
 
 #include "common/item_files.h"
+#include "common/shared_file.h"
 #include "tools/demo_store.h"
 
 namespace paxly::bench {
@@ -15,16 +16,6 @@ constexpr const char* kMenuPrompt = "Pick One JOHN ";
 // after its prompt.
 constexpr Millis kQuiet{250};
 
-// A fresh directory only this program uses: a busy or missing file is a plain error.
-class ThrowingReporter : public FileProblemReporter {
- public:
-  void OnLockRetry(int) override {}
-  void OnLockRetryEnd(int) override {}
-  void FatalFileError(const std::string& file) override {
-    throw std::runtime_error("cannot open " + file);
-  }
-};
-
 }  // namespace
 
 std::string BenchItemText(int number) {
@@ -35,7 +26,7 @@ std::string BenchItemText(int number) {
 
 void WriteBenchItems(const std::filesystem::path& dir, char letter, int count) {
   std::filesystem::remove(dir / ItemFileName(letter));
-  ThrowingReporter reporter;
+  SilentFileProblemReporter reporter;
   SystemWaitClock clock;
   ItemFiles files(dir, reporter, clock);
   for (int p = 0; p < count; ++p) {

@@ -14,6 +14,10 @@ void SystemWaitClock::SleepFor(std::chrono::milliseconds duration) {
   std::this_thread::sleep_for(duration);
 }
 
+void SilentFileProblemReporter::FatalFileError(const std::string& file) {
+  throw FileIoError(file, "cannot open");
+}
+
 std::filesystem::file_time_type SharedFile::ModifiedTime() const {
   std::error_code error;
   const auto time = std::filesystem::last_write_time(path_, error);

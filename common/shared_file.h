@@ -128,6 +128,15 @@ class FileProblemReporter {
   virtual void FatalFileError(const std::string& file) = 0;
 };
 
+// For a program that writes a directory nobody else uses (the demo store, benchmarks): there
+// is no screen to show a retry on, and a file that cannot be opened is a plain I/O error.
+class SilentFileProblemReporter : public FileProblemReporter {
+ public:
+  void OnLockRetry(int) override {}
+  void OnLockRetryEnd(int) override {}
+  [[noreturn]] void FatalFileError(const std::string& file) override;
+};
+
 // The passing of time while waiting, so tests can run a two-minute wait in no time.
 class WaitClock {
  public:

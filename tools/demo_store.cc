@@ -8,22 +8,13 @@
 #include "common/codes_setup.h"
 #include "common/item_files.h"
 #include "common/preferences.h"
+#include "common/shared_file.h"
 #include "common/system_config.h"
 
 namespace paxly {
 namespace {
 
 namespace fs = std::filesystem;
-
-// Writing a fresh directory nobody else uses: a busy or missing file is a plain error.
-class ThrowingReporter : public FileProblemReporter {
- public:
-  void OnLockRetry(int) override {}
-  void OnLockRetryEnd(int) override {}
-  void FatalFileError(const std::string& file) override {
-    throw std::runtime_error("cannot open " + file);
-  }
-};
 
 void WriteText(const fs::path& path, const std::string& text) {
   std::ofstream out(path, std::ios::binary | std::ios::trunc);
@@ -56,7 +47,7 @@ void WriteCatalogue(const fs::path& dir) {
   table.MinimumAge[2] = 21;
   SaveCategoryTable(dir, table);
 
-  ThrowingReporter reporter;
+  SilentFileProblemReporter reporter;
   SystemWaitClock clock;
   ItemFiles items(dir, reporter, clock);
 
