@@ -13,16 +13,16 @@
 // (FAILED.LOG keeps only the last four digits of a refused card number).
 
 #include <array>
+#include <cstddef>
 #include <functional>
 #include <string>
 
 #include "common/card_setup.h"
+#include "common/system_config.h"
 
 namespace paxly {
 
 struct Store;
-
-inline constexpr std::size_t kExtraQuestionCount = 10;
 
 struct PaymentInfo {
   // Payment kind and outcome.
@@ -64,7 +64,7 @@ struct PaymentInfo {
   // Order data.
   double OrderTotal = 0.0;        // a Real6 in the processor files; set while the receipt is written
   std::string ExtraQuestionIds;   // the digits of the questions to ask, each once
-  std::array<std::string, kExtraQuestionCount> ExtraAnswers{};  // up to 30 each
+  std::array<std::string, kExtraQuestionCount> ExtraAnswers{};  // [0] is question 1; up to 30 each
   std::string TransactionNumber;  // set when recording starts
   bool ShipToPresent = false;
   std::string ShipName;      // up to 30
