@@ -7,6 +7,9 @@
 namespace paxly {
 namespace {
 
+using testing::ReadFile;
+using testing::WriteFile;
+
 BatchFileFacts Facts() {
   return {"7", "C:\\WC\\", "12", "3", "John Doe  ", "SYSOP JOE", "Joe Sysop", "/srv/paxly"};
 }

@@ -11,6 +11,9 @@
 namespace paxly {
 namespace {
 
+using testing::ReadFile;
+using testing::WriteFile;
+
 namespace fs = std::filesystem;
 constexpr std::int32_t kMax = std::numeric_limits<std::int32_t>::max();
 
