@@ -104,6 +104,23 @@ void WriteCatalogue(const fs::path& dir) {
   items.WriteItem('C', 0, poster);
 }
 
+// Four card kinds and checks, all through the custom processor, here the demo BBS itself.
+// Without a CUSTOM.TXT template no drop file is written for them.
+CardSetup DemoCardSetup() {
+  CardSetup card;
+  for (PaymentProcessor* p : {&card.VisaProcessor, &card.MastercardProcessor,
+                              &card.AmexProcessor, &card.DiscoverProcessor,
+                              &card.CheckProcessor}) {
+    *p = PaymentProcessor::kCustom;
+  }
+  card.CustomCardProcessor = {"Paxly Demo BBS", "Card orders of the demo store",
+                              "Nothing is charged", "Ask the demo sysop"};
+  card.CustomCheckProcessor = {"Paxly Demo BBS", "Check orders of the demo store",
+                               "Nothing is drawn", "Ask the demo sysop"};
+  card.CustomDropFileName = "DEMOPAY.TXT";
+  return card;
+}
+
 void WriteSettings(const fs::path& dir, bool with_driver) {
   SystemConfig system = SystemConfig::Defaults();
   system.SysopName = "Demo Sysop";
@@ -125,7 +142,7 @@ void WriteSettings(const fs::path& dir, bool with_driver) {
   preferences.ProtocolPath = with_driver ? "PAXDSZ" : "";
   SaveDoorPreferences(dir, preferences);
 
-  SaveCardSetup(dir, CardSetup{});
+  SaveCardSetup(dir, DemoCardSetup());
   SaveCodes(dir, CodesSetup{});
 }
 
