@@ -10,6 +10,7 @@
 #include <sstream>
 
 #include "common/card_setup.h"
+#include "common/item_files.h"
 #include "common/shared_file.h"
 #include "common/system_config.h"
 #include "test/e2e/harness.h"
@@ -260,6 +261,53 @@ TEST_F(CheckoutVisit, ADroppedLineInTheMiddleOfCardEntryLeavesNoFileChanged) {
   door_.DropCarrier();
   EXPECT_TRUE(door_.ExitsWith(0));
   ExpectNoFileChanged();
+}
+
+// Order recording calls back for the items' questions and the shipping address.
+TEST_F(CheckoutVisit, TheQuestionsOfTheBasketAreAskedOnceAndTheShippingAddressConfirmed) {
+  SilentFileProblemReporter reporter;
+  SystemConfig system = LoadSystemConfig(door_.Dir(), reporter);
+  system.ExtraQuestion[2] = "Shirt size";
+  system.QuestionHelp[2] = "Which size do you wear: S, M, L, XL or XXL?";
+  system.ExtraQuestion[5] = "Favourite colour";
+  system.QuestionHelp[5] = "Say which colour you like best.";
+  SaveSystemConfig(door_.Dir(), system);
+  {
+    SystemWaitClock clock;
+    ItemFiles items(door_.Dir(), reporter, clock);
+    ItemRecord shirt = items.ReadItem('A', 0);
+    shirt.ExtraQuestions = "2 5 2";
+    shirt.VerifyShipping = true;
+    items.WriteItem('A', 0, shirt);
+  }
+  ToCheckout();
+  ChoosePayment('1');
+  CardHolder();
+  Line(9, "Credit Card #", "4111111111111111\r");
+  Line(10, "Expiration Date", "1227\r");
+  Confirm('y');
+  ASSERT_TRUE(door_.WaitForCallerText("IMPORTANT NOTICE"));
+  ASSERT_TRUE(door_.WaitForCallerText("Card orders of the demo store"));
+  door_.TypeCaller(" ");
+  ASSERT_TRUE(door_.WaitForCallerText("The following question(s) are being asked"));
+  Line(11, "Shirt size", "xl\r");
+  Line(12, "Favourite colour", "green\r");
+  // The question the item names twice is asked once: the shipping screen follows at once.
+  ASSERT_TRUE(door_.WaitForCallerText("will require shipment."));
+  ASSERT_TRUE(door_.WaitForCallerTextAt(10, 40, "JOHN CALLER"));
+  EXPECT_TRUE(door_.WaitForCallerTextAt(11, 40, "1 Main Street"));
+  EXPECT_TRUE(door_.WaitForCallerTextAt(13, 40, "Columbus"));
+  EXPECT_TRUE(door_.WaitForCallerTextAt(14, 40, "OH"));
+  EXPECT_TRUE(door_.WaitForCallerTextAt(15, 40, "43215-0000"));
+  ASSERT_TRUE(door_.WaitForCallerText("Pick One --=>"));
+  door_.TypeCaller("3");
+  ASSERT_TRUE(door_.WaitForCallerText("RFD# or BOX or Apartment Number to ship to"));
+  door_.TypeCaller("apt 4\r");
+  ASSERT_TRUE(door_.WaitForCallerTextAt(12, 40, "Apt 4"));
+  door_.TypeCaller("q");
+  ASSERT_TRUE(WaitMenu());
+  EXPECT_TRUE(Logged("Presented Extra Questions"));
+  EXPECT_TRUE(Logged("Confirmed Shipping Address"));
 }
 
 // ---- Checks ------------------------------------------------------------------------------
