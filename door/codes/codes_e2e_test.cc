@@ -1,7 +1,7 @@
 // Prepaid codes redeemed in whole visits of the door: the paxly program started as a BBS
-// starts it on node 1 of a Wildcat 4.xx board, the caller on a socketpair and the sysop at a
-// terminal, both read back through a terminal emulator. The door directory starts as the
-// demo store with its codes.
+// starts it on node 1, the caller on a socketpair and the sysop at a terminal, both read
+// back through a terminal emulator. The door directory starts as the demo store with its
+// codes (a generic board); most tests make it a Wildcat 4.xx board.
 
 #include <gtest/gtest.h>
 
@@ -32,8 +32,11 @@ class CodeVisit : public ::testing::Test {
     demo.com_port = 1;
     demo.prepaid_codes = true;
     WriteDemoStore(door_.Dir(), demo);
+  }
 
-    // The board is Wildcat 4.xx: node 1's SYSINFO.DAT and USERREC.BIN beside its door.sys.
+  // The board made Wildcat 4.xx: node 1's SYSINFO.DAT and USERREC.BIN beside its door.sys;
+  // TABS25 codes give a profile, days, minutes and credits.
+  void MakeWildcat4() {
     SilentFileProblemReporter reporter;
     SystemConfig system = LoadSystemConfig(door_.Dir(), reporter);
     system.BbsType = '4';
@@ -89,13 +92,14 @@ class CodeVisit : public ::testing::Test {
     ASSERT_TRUE(WaitMenu());
   }
 
-  // Main menu -> "T" -> the help file -> the code box, ready for the entry.
-  void OpenTabsBox() {
-    door_.TypeCaller("t");
-    ASSERT_TRUE(door_.WaitForCallerText("Demo codes: T10DEMO1-3"));
+  // Main menu -> the kind's key -> its help file -> the code box, ready for the entry.
+  void OpenBox(char key, const std::string& help) {
+    door_.TypeCaller(std::string(1, key));
+    ASSERT_TRUE(door_.WaitForCallerText(help));
     door_.TypeCaller(" ");
     WaitForEntry();
   }
+  void OpenTabsBox() { OpenBox('t', "Demo codes: T10DEMO1-3"); }
 
   void WaitForEntry() {
     ASSERT_TRUE(door_.WaitUntil(
@@ -116,7 +120,35 @@ class CodeVisit : public ::testing::Test {
   DoorProcess door_;
 };
 
+// On the demo store as it is written (a generic board): a code of each kind is accepted and
+// used up, and nothing else happens.
+TEST_F(CodeVisit, TheDemoStoreTakesACodeOfEachKind) {
+  StartToMenu();
+  struct Kind {
+    char key;
+    const char* help;
+    const char* code;
+    const char* list;
+    const char* rest;
+  };
+  for (const Kind& k : {Kind{'t', "Demo codes: T10DEMO1-3", "T10DEMO1", "TABS10.LST",
+                             "T10DEMO2\r\nT10DEMO3\r\n\r\n"},
+                        Kind{'9', "Demo codes: B10DEMO1-3", "b25demo3", "BBS25.LST",
+                             "B25DEMO1\r\nB25DEMO2\r\n\r\n"},
+                        Kind{'r', "Demo codes: P1DEMO1-3", "P2DEMO2", "PRIVATE2.LST",
+                             "P2DEMO1\r\nP2DEMO3\r\n\r\n"}}) {
+    OpenBox(k.key, k.help);
+    door_.TypeCaller(std::string(k.code) + "\r");
+    ASSERT_TRUE(door_.WaitForCallerTextAt(16, 33, "NUMBER ACCEPTED")) << k.code;
+    ASSERT_TRUE(WaitMenu());
+    EXPECT_EQ(k.rest, File(k.list));
+  }
+  EXPECT_FALSE(door_.FileExists("TABS.LOG"));
+  EXPECT_FALSE(door_.FileExists("WC/receipt.1"));
+}
+
 TEST_F(CodeVisit, ATabsCodeChangesTheWildcat4AccountAndIsGoneFromItsList) {
+  MakeWildcat4();
   StartToMenu();
   OpenTabsBox();
   EXPECT_TRUE(door_.Caller().HasTextAt(3, 23, "Please enter the  [TABS]  Code that"));
@@ -155,6 +187,7 @@ TEST_F(CodeVisit, ATabsCodeChangesTheWildcat4AccountAndIsGoneFromItsList) {
 }
 
 TEST_F(CodeVisit, ThreeRefusalsThenQuit) {
+  MakeWildcat4();
   StartToMenu();
   OpenTabsBox();
   for (const char* wrong : {"nope1", "P1DEMO1", "T10DEMO9"}) {
