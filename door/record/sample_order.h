@@ -9,11 +9,13 @@
 #include <filesystem>
 #include <string>
 
+#include "common/atomic_file.h"
 #include "door/link/caller_io.h"
 #include "door/payment/payment_info.h"
 #include "door/screen/calendar.h"
 #include "door/screen/door_services.h"
 #include "door/screen/screen.h"
+#include "door/screen/wildcat_node.h"
 #include "door/store/store.h"
 #include "platform/clock.h"
 #include "platform/fake_console.h"
@@ -65,6 +67,28 @@ class SampleDoor {
   }
 
   Store& store() { return store_; }
+
+  // Makes the visit a remote one on Wildcat 4.xx, with the node's SYSINFO.DAT and
+  // USERREC.BIN in place and read, as at the start of a visit.
+  void UseWildcat4Node(const std::filesystem::path& directory) {
+    state_.Generic = false;
+    state_.Wildcat4 = true;
+    records_.system.BbsType = '4';
+    const NodeLocation node = LocateNode(records_.system.WildcatHome, state_.NodeId, '4',
+                                         store_.Lookup(), directory);
+    std::filesystem::create_directories(node.directory);
+    std::string lines;
+    for (int i = 1; i <= 19; ++i) lines += "line " + std::to_string(i) + "\r\n";
+    RewriteFile(node.directory / "SYSINFO.DAT", lines);
+    UserRecord record;
+    record.SetProfile("BRONZE");
+    record.SetExpiryDay(calendar_.TodayNumber());
+    RewriteFile(node.directory / "USERREC.BIN",
+                std::string_view(reinterpret_cast<const char*>(record.bytes().data()),
+                                 record.bytes().size()));
+    ReadNodeFiles(node, account_, calendar_.TodayNumber(), services_);
+    account_.short_profile = account_.profile;
+  }
   PaymentInfo& payment() { return payment_; }
 
   // `count` lines (at most 15), the first an upgrade, the others goods with extra charges.
