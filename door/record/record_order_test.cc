@@ -165,6 +165,20 @@ TEST_F(RecordOrderTest, RecordingRunsTheScreensAfterTheUpgradesThenClearsTheOrde
   EXPECT_EQ(RowText(12, 18, 62), "<<      YOUR ORDER HAS BEEN RECORDED!      >>");
 }
 
+TEST_F(RecordOrderTest, TheReceiptIsOfferedForDownloadWhenTheSysopAllowsIt) {
+  CardOrder();
+  records_.preferences.DownloadReceipt = true;
+  Type("q");  // no download, thanks
+  RecordOrder(store_, payment_, {});
+  EXPECT_EQ(RowText(3, 7, 74),
+            "Your receipt is ready for you. If you would like to you may download");
+  EXPECT_EQ(RowText(5, 7, 74),
+            "not download your receipt then select [Q]uit to the Main Menu.......");
+  EXPECT_NE(RowText(2, 5, 76).find("RECEIPT"), std::string::npos);
+  EXPECT_TRUE(state_.OrderRecordedThisCall);
+  EXPECT_TRUE(basket_.Empty());
+}
+
 TEST_F(RecordOrderTest, NothingHappensForAnUnconfirmedOrAbortedPayment) {
   CardOrder();
   payment_.Confirmed = false;
