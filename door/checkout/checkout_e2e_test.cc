@@ -34,6 +34,12 @@ std::map<std::string, std::string> Snapshot(const fs::path& dir) {
   return files;
 }
 
+std::size_t Count(const std::string& text, const std::string& part) {
+  std::size_t n = 0;
+  for (std::size_t at = text.find(part); at != std::string::npos; at = text.find(part, at + 1)) ++n;
+  return n;
+}
+
 class CheckoutVisit : public ::testing::Test {
  protected:
   void SetUp() override {
@@ -206,12 +212,7 @@ TEST_F(CheckoutVisit, ThreeRefusedNumbersEndCardEntryAndEachIsInFailedLog) {
             rule + "JOHN CALLER               Date: 12/22/26  Bad Number: ...1112\r\n" +
             rule + "JOHN CALLER               Date: 12/22/26  Bad Number: ...0000\r\n" +
             rule + "JOHN CALLER               Date: 12/22/26  Bad Number: *...1111\r\n");
-  std::size_t updates = 0;
-  for (std::size_t at = Log().find("* Updated FAILED.LOG"); at != std::string::npos;
-       at = Log().find("* Updated FAILED.LOG", at + 1)) {
-    ++updates;
-  }
-  EXPECT_EQ(updates, 3u);
+  EXPECT_EQ(Count(Log(), "* Updated FAILED.LOG"), 3u);
   ExpectWrittenNowhere("411111111111111");
   ExpectWrittenNowhere("3530111333300000");
 }
@@ -235,6 +236,29 @@ TEST_F(CheckoutVisit, AbortAtTheConfirmationRecordsNothing) {
   EXPECT_TRUE(Logged("Aborted Order"));
   EXPECT_FALSE(door_.CallerBytes().find("IMPORTANT NOTICE") != std::string::npos);
   ExpectNoFileChanged();
+}
+
+TEST_F(CheckoutVisit, ChangingTheNumberGivesThreeNewAttemptsAndKeepsTheOldOneWhenAllFail) {
+  ToCheckout();
+  ChoosePayment('1');
+  CardHolder();
+  Line(9, "Credit Card #", "378282246310005\r");
+  ASSERT_TRUE(door_.WaitForCallerTextAt(9, 29, "378282246310005 (AMEX)"));
+  Line(10, "Expiration Date", "0128\r");
+  Confirm('n');
+  ASSERT_TRUE(door_.WaitForCallerText("Change which line --"));
+  door_.TypeCaller("h");
+  for (int attempt = 0; attempt < 3; ++attempt) {
+    Line(9, "Credit Card #", "378282246310006\r");
+    ASSERT_TRUE(door_.WaitForCallerText("We could not verify this number"));
+  }
+  // The expiry is asked again after the number, and the number accepted before stands.
+  Line(10, "Expiration Date", "0228\r");
+  ASSERT_TRUE(door_.WaitForCallerText("Is Info. correct [Y/N/A]"));
+  EXPECT_TRUE(door_.Caller().HasTextAt(9, 29, "378282246310005 (AMEX)"));
+  Confirm('y');
+  ASSERT_TRUE(door_.WaitForCallerText("IMPORTANT NOTICE"));
+  EXPECT_EQ(Count(door_.ReadFile("failed.log").value_or(""), "Bad Number: ...0006\r\n"), 3u);
 }
 
 TEST_F(CheckoutVisit, WithoutChecksCardEntryStartsAtOnce) {
