@@ -8,7 +8,6 @@
 #include "door/checkout/expiry.h"
 #include "door/checkout/notices.h"
 #include "door/checkout/payer_rules.h"
-#include "door/screen/date_time.h"
 #include "door/screen/text_utils.h"
 #include "door/store/run_door.h"
 #include "door/store/store_text.h"
@@ -175,13 +174,12 @@ bool CardEntry::EnterCardNumber() {
 }
 
 void CardEntry::EnterExpiry() {
-  const CalendarDate today = SplitDayNumber(store.calendar.TodayNumber());
   const EntryLine line{10, 'I', "Expiration Date",
                        "Enter CARDS EXPIRATION DATE use   MMYY  (Month & Year).",
                        CharSet::Digits(), 4, 4};
   for (;;) {
     payment.CardExpiry = AskLine(store, line);
-    if (IsValidExpiry(payment.CardExpiry, today.month, today.year)) return;
+    if (IsValidExpiryToday(store.calendar, payment.CardExpiry)) return;
     store.screen.FlashHint("INVALID EXPIRATION DATE check your card please");
     store.screen.AlarmBells();
     store.screen.ClearSpan(kBlankColumn, 10, kCardBlankWidths[8]);

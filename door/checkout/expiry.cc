@@ -1,5 +1,8 @@
 #include "door/checkout/expiry.h"
 
+#include "door/screen/calendar.h"
+#include "door/screen/date_time.h"
+
 namespace paxly {
 
 bool IsValidExpiry(std::string_view mmyy, int current_month, int current_year) {
@@ -13,6 +16,11 @@ bool IsValidExpiry(std::string_view mmyy, int current_month, int current_year) {
   if (year > current_year + kMaxExpiryYearsAhead || year < current_year) return false;
   if (year == current_year && month < current_month) return false;
   return true;
+}
+
+bool IsValidExpiryToday(const Calendar& calendar, std::string_view mmyy) {
+  const CalendarDate today = SplitDayNumber(calendar.TodayNumber());
+  return IsValidExpiry(mmyy, today.month, today.year);
 }
 
 }  // namespace paxly

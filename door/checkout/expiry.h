@@ -14,4 +14,8 @@ inline constexpr int kMaxExpiryYearsAhead = 5;
 // Anything but four digits is invalid.
 bool IsValidExpiry(std::string_view mmyy, int current_month, int current_year);
 
+class Calendar;
+// The same against today's date as the calendar reads it now.
+bool IsValidExpiryToday(const Calendar& calendar, std::string_view mmyy);
+
 }  // namespace paxly

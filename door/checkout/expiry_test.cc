@@ -2,6 +2,9 @@
 
 #include <gtest/gtest.h>
 
+#include "door/screen/calendar.h"
+#include "platform/clock.h"
+
 namespace paxly {
 namespace {
 
@@ -38,6 +41,18 @@ TEST(IsValidExpiry, TheWindowFromThisMonthToFiveYearsAhead) {
     EXPECT_EQ(IsValidExpiry(c.mmyy, c.month, c.year), c.valid)
         << c.mmyy << " in " << c.month << "/" << c.year;
   }
+}
+
+TEST(IsValidExpiryToday, FollowsTheClockAcrossTheYearsEnd) {
+  FakeClock clock({2026, 12, 31, 4, 23, 59, 59, 0});
+  const Calendar calendar(clock);
+  EXPECT_TRUE(IsValidExpiryToday(calendar, "1226"));
+  EXPECT_FALSE(IsValidExpiryToday(calendar, "0132"));
+  clock.SetNow({2027, 1, 1, 5, 0, 0, 1, 0});
+  EXPECT_FALSE(IsValidExpiryToday(calendar, "1226"));
+  EXPECT_TRUE(IsValidExpiryToday(calendar, "0127"));
+  EXPECT_TRUE(IsValidExpiryToday(calendar, "0132"));
+  EXPECT_FALSE(IsValidExpiryToday(calendar, "0133"));
 }
 
 }  // namespace
