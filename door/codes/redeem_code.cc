@@ -38,7 +38,6 @@ const KindTexts& TextsOf(char kind) {
 
 void DrawEntryScreen(Store& store, const KindTexts& texts) {
   Screen& s = store.screen;
-  DoorIo& io = store.io;
   s.Backdrop();
   s.HelpBar();
   s.DrawBox(21, 59, 2, 8, 14, 1, kBoxDoubleTop, "", true);
@@ -51,7 +50,6 @@ void DrawEntryScreen(Store& store, const KindTexts& texts) {
   ColoredAt(store, 27, 11, 0, 3, "Enter ");
   ColoredAt(store, 33, 11, 15, 3, "QUIT");
   ColoredAt(store, 37, 11, 0, 3, " to ABORT");
-  io.Flush();
 }
 
 std::string AskForCode(Store& store) {
@@ -68,10 +66,6 @@ std::string AskForCode(Store& store) {
   io.SetColor(15, 0);
   static const CharSet kCodeCharacters = CharSet::Range('0', '9') | CharSet::Range('A', 'z');
   return store.screen.InputPlain(kCodeCharacters, kMaxCodeLength, 1);
-}
-
-ListAccess AccessFor(Store& store, FileProblemReporter& reporter, WaitClock& clock) {
-  return ListAccess{store.io.DoorDirectory(), store.state.NodeId, reporter, clock};
 }
 
 }  // namespace
@@ -92,7 +86,7 @@ void RedeemCode(Store& store, char kind) {
 
   ListLockReporter reporter(io, store.services);
   DoorWaitClock clock(io.TimeSource());
-  const ListAccess access = AccessFor(store, reporter, clock);
+  const ListAccess access{io.DoorDirectory(), store.state.NodeId, reporter, clock};
   Redemption r;
   r.kind = kind;
   bool found = false;
