@@ -2,24 +2,16 @@
 
 #include <gtest/gtest.h>
 
-#include <fstream>
-
 #include "common/record_test_support.h"
 #include "common/test_temp_dir.h"
 #include "door/codes/list_lock_reporter.h"
-#include "door/screen/door_fixture.h"
+#include "door/record/record_fixture.h"
 
 namespace paxly {
 namespace {
 
-void WriteText(const std::filesystem::path& path, const std::string& text) {
-  std::ofstream(path, std::ios::binary) << text;
-}
-
-std::string ReadText(const std::filesystem::path& path) {
-  std::ifstream in(path, std::ios::binary);
-  return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
-}
+using testing::ReadFile;
+using testing::WriteFile;
 
 // The second list of a kind gives its own values, in CODES.DAT's netmail-first order, and
 // is searched only when the first list on offer did not hold the code.
@@ -38,8 +30,8 @@ TEST(CodeListsTest, TheMatchedListDecidesWhatTheCodeGives) {
   }
   codes.Credits[ListIndex(CodeList::kBbs25)] = CodeCredits{50, 0, 7};
   codes.CodeRemoveExpiry[ListIndex(CodeList::kBbs25)] = true;
-  WriteText(dir / "bbs10.lst", "TENNER\r\nBOTH\r\n");
-  WriteText(dir / "BBS25.LST", "QUARTER\r\nBOTH\r\n");
+  WriteFile(dir / "bbs10.lst", "TENNER\r\nBOTH\r\n");
+  WriteFile(dir / "BBS25.LST", "QUARTER\r\nBOTH\r\n");
 
   Redemption r;
   r.kind = '9';
@@ -58,15 +50,15 @@ TEST(CodeListsTest, TheMatchedListDecidesWhatTheCodeGives) {
   r.code = "BOTH";
   ASSERT_TRUE(TryLists(access, codes, r));
   EXPECT_EQ(CodeList::kBbs10, r.matched);
-  EXPECT_EQ("TENNER\r\n", ReadText(dir / "bbs10.lst"));
-  EXPECT_EQ("BOTH\r\n", ReadText(dir / "BBS25.LST"));
+  EXPECT_EQ("TENNER\r\n", ReadFile(dir / "bbs10.lst"));
+  EXPECT_EQ("BOTH\r\n", ReadFile(dir / "BBS25.LST"));
   EXPECT_FALSE(std::filesystem::exists(dir / "work3.$$$"));
 
   r.kind = 'T';  // another kind's lists are never searched
   r.code = "BOTH";
   EXPECT_FALSE(TryLists(access, codes, r));
   EXPECT_EQ(std::nullopt, r.matched);
-  EXPECT_EQ("BOTH\r\n", ReadText(dir / "BBS25.LST"));
+  EXPECT_EQ("BOTH\r\n", ReadFile(dir / "BBS25.LST"));
 }
 
 class ListLockTest : public testing::DoorFixture {};
@@ -75,7 +67,7 @@ class ListLockTest : public testing::DoorFixture {};
 // console only, then the code counts as not found and the counter is covered with the
 // backdrop's shade.
 TEST_F(ListLockTest, ABusyListIsRetriedAtRowTwoThenCountsAsNoMatch) {
-  WriteText(DoorFile("PRIVATE1.LST"), "MINE\r\n");
+  WriteFile(DoorFile("PRIVATE1.LST"), "MINE\r\n");
   OpenResult holder = SharedFile::Open(DoorFile("PRIVATE1.LST"),
                                        {Access::kReadWrite, Sharing::kDenyWrite,
                                         Creation::kOpenExisting, NewFileMode::kDefault});

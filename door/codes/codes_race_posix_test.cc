@@ -15,6 +15,7 @@
 #include "door/codes/code_lists.h"
 #include "door/codes/code_records.h"
 #include "door/codes/list_lock_reporter.h"
+#include "door/record/record_fixture.h"
 #include "door/screen/calendar.h"
 #include "door/screen/door_services.h"
 #include "door/screen/screen.h"
@@ -39,10 +40,7 @@ std::string CodeName(int n) {
   return name;
 }
 
-std::string ReadText(const fs::path& path) {
-  std::ifstream in(path, std::ios::binary);
-  return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
-}
+using testing::ReadFile;
 
 // Every value of the lines that start with `label`, in order.
 std::vector<std::string> ValuesOf(const std::string& text, const std::string& label) {
@@ -134,7 +132,7 @@ TEST(CodesRaceTest, TwoNodesAskingForEachCodeGiveExactlyOneAcceptance) {
   std::map<std::string, int> accepted;
   std::map<int, std::multiset<std::string>> by_node;
   for (int node = 0; node < kNodes; ++node) {
-    std::istringstream got(ReadText(dir / ("got." + std::to_string(node + 1))));
+    std::istringstream got(ReadFile(dir / ("got." + std::to_string(node + 1))));
     for (std::string code; std::getline(got, code);) {
       ++accepted[code];
       by_node[node + 1].insert(code);
@@ -142,7 +140,7 @@ TEST(CodesRaceTest, TwoNodesAskingForEachCodeGiveExactlyOneAcceptance) {
   }
   ASSERT_EQ(static_cast<std::size_t>(kCodes), accepted.size());
   for (const auto& [code, times] : accepted) EXPECT_EQ(1, times) << code;
-  EXPECT_EQ("", ReadText(dir / "TABS10.LST"));
+  EXPECT_EQ("", ReadFile(dir / "TABS10.LST"));
   for (int node = 1; node <= kNodes; ++node) {
     EXPECT_FALSE(fs::exists(dir / ("work" + std::to_string(node) + ".$$$")));
   }
@@ -150,7 +148,7 @@ TEST(CodesRaceTest, TwoNodesAskingForEachCodeGiveExactlyOneAcceptance) {
   // One block per acceptance in the shared code log; the lines written back by the rewrites
   // are 999 down to 0, each once, so no rewrite lost or doubled a line of another ("numbers
   // left" counts one fewer: a list usually ends with an empty line).
-  const std::string log = ReadText(FindInDirectory(dir.path(), "TABS.LOG"));
+  const std::string log = ReadFile(FindInDirectory(dir.path(), "TABS.LOG"));
   const std::vector<std::string> logged = ValuesOf(log, "Number Redeemed......: ");
   EXPECT_EQ(static_cast<std::size_t>(kCodes), logged.size());
   EXPECT_EQ(static_cast<std::size_t>(kCodes), std::set<std::string>(logged.begin(), logged.end()).size());
@@ -168,10 +166,10 @@ TEST(CodesRaceTest, TwoNodesAskingForEachCodeGiveExactlyOneAcceptance) {
   for (const auto& [node, codes] : by_node) {
     const std::string id = std::to_string(node);
     const std::vector<std::string> noticed =
-        ValuesOf(ReadText(dir / "wc" / ("lastchg." + id)), "Number redeemed......: ");
+        ValuesOf(ReadFile(dir / "wc" / ("lastchg." + id)), "Number redeemed......: ");
     EXPECT_EQ(codes, std::multiset<std::string>(noticed.begin(), noticed.end())) << id;
     const std::vector<std::string> receipted =
-        ValuesOf(ReadText(dir / "wc" / ("receipt." + id)), "ACCESS code--> ");
+        ValuesOf(ReadFile(dir / "wc" / ("receipt." + id)), "ACCESS code--> ");
     EXPECT_EQ(codes, std::multiset<std::string>(receipted.begin(), receipted.end())) << id;
   }
 }

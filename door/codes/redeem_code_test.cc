@@ -2,7 +2,6 @@
 
 #include <gtest/gtest.h>
 
-#include <fstream>
 #include <limits>
 #include <map>
 #include <optional>
@@ -18,15 +17,6 @@ namespace {
 
 namespace fs = std::filesystem;
 constexpr std::int32_t kMax = std::numeric_limits<std::int32_t>::max();
-
-std::string ReadBytes(const fs::path& path) {
-  std::ifstream in(path, std::ios::binary);
-  return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
-}
-
-void WriteBytes(const fs::path& path, const std::string& bytes) {
-  std::ofstream(path, std::ios::binary | std::ios::trunc) << bytes;
-}
 
 std::string NodeLines() {
   std::string text;
@@ -58,18 +48,18 @@ class RedeemFixture : public testing::RecordFixture {
     state_.Generic = type == 'G';
     fs::create_directories(NodeDirectory());
     if (type == '4') {
-      WriteBytes(NodeDirectory() / "SYSINFO.DAT", NodeLines());
+      testing::WriteFile(NodeDirectory() / "SYSINFO.DAT", NodeLines());
       UserRecord record;
       record.SetProfile("BRONZE");
       record.SetExpiryDay(DayNumber(31, 12, 2026));
       record.SetAccountBalance(kMax - 1000);
       record.SetNetmailBalance(10);
-      WriteBytes(NodeDirectory() / "USERREC.BIN",
+      testing::WriteFile(NodeDirectory() / "USERREC.BIN",
                 std::string(record.bytes().begin(), record.bytes().end()));
     } else if (type == '3') {
       std::string lines = NodeLines();
       lines.replace(lines.find("line 12\r\n"), 7, "BRONZE");
-      WriteBytes(NodeDirectory() / "USERINFO.DAT", lines);
+      testing::WriteFile(NodeDirectory() / "USERINFO.DAT", lines);
     }
     if (type != 'G') {
       ReadNodeFiles(LocateNode("C:\\WC\\", "7", type, DosLookup(), dir_.path()), account_,
@@ -90,11 +80,11 @@ class RedeemFixture : public testing::RecordFixture {
   std::optional<std::string> Door(const std::string& name) const {
     const fs::path path = FindInDirectory(dir_.path(), name);
     if (!fs::exists(path)) return std::nullopt;
-    return ReadBytes(path);
+    return testing::ReadFile(path);
   }
-  std::string Log() const { return ReadBytes(DoorFile("GUESTLOG.007")); }
+  std::string Log() const { return testing::ReadFile(DoorFile("GUESTLOG.007")); }
   UserRecord UserRecordOnDisk() const {
-    const std::string bytes = ReadBytes(NodeDirectory() / "USERREC.BIN");
+    const std::string bytes = testing::ReadFile(NodeDirectory() / "USERREC.BIN");
     UserRecord::Bytes b{};
     std::copy_n(bytes.begin(), std::min(bytes.size(), b.size()), b.begin());
     return UserRecord(b);
@@ -160,8 +150,8 @@ TEST_P(RedeemEdgeCase, ListAccountAndRecordsAsTheCaseSays) {
   state_.LocalVisit = c.local;
   for (CodeList list : c.offered) Offer(list);
   for (CodeList list : c.offered) records_.codes.CodeDays[ListIndex(list)] = 30;
-  for (const auto& [name, text] : c.lists) WriteBytes(DoorFile(name), text);
-  const std::string userrec_before = ReadBytes(NodeDirectory() / "USERREC.BIN");
+  for (const auto& [name, text] : c.lists) testing::WriteFile(DoorFile(name), text);
+  const std::string userrec_before = testing::ReadFile(NodeDirectory() / "USERREC.BIN");
 
   Redeem(c.kind, c.entry + "\r" + (c.accepted ? "" : "QUIT\r"));
 
@@ -186,7 +176,7 @@ TEST_P(RedeemEdgeCase, ListAccountAndRecordsAsTheCaseSays) {
     EXPECT_EQ(!c.local, Door(code_log)->find("New user Expire Date.: ") != std::string::npos);
   }
   const bool node_written = recorded && !c.local;
-  EXPECT_EQ(node_written, ReadBytes(NodeDirectory() / "USERREC.BIN") != userrec_before);
+  EXPECT_EQ(node_written, testing::ReadFile(NodeDirectory() / "USERREC.BIN") != userrec_before);
   EXPECT_EQ(!c.accepted, Door("FAILED.LOG").has_value());
 }
 
@@ -200,13 +190,13 @@ INSTANTIATE_TEST_SUITE_P(Table, RedeemEdgeCase, ::testing::ValuesIn(kEdgeCases),
 TEST_F(RedeemFixture, ThreeRefusalsAreEachLoggedAsTabs) {
   Board('4');
   Offer(CodeList::kPrivate1);
-  WriteBytes(DoorFile("PRIVATE1.LST"), "MINE\r\n");
+  testing::WriteFile(DoorFile("PRIVATE1.LST"), "MINE\r\n");
   Redeem('R', "nope\rWRONG2\r0123456789\rMINE\r");
   const std::string failed = Door("FAILED.LOG").value_or("");
   EXPECT_NE(std::string::npos, failed.find("Bad Number: Tabs:NOPE      \r\n"));
   EXPECT_NE(std::string::npos, failed.find("Bad Number: Tabs:WRONG2    \r\n"));
   EXPECT_NE(std::string::npos, failed.find("Bad Number: Tabs:0123456789\r\n"));
-  EXPECT_EQ("MINE\r\n", ReadBytes(DoorFile("PRIVATE1.LST")));  // the fourth entry was never read
+  EXPECT_EQ("MINE\r\n", testing::ReadFile(DoorFile("PRIVATE1.LST")));  // the fourth entry was never read
   EXPECT_EQ(std::string::npos, Log().find("Aborted CODE Order"));
   EXPECT_FALSE(state_.OrderRecordedThisCall);
 }
@@ -214,12 +204,12 @@ TEST_F(RedeemFixture, ThreeRefusalsAreEachLoggedAsTabs) {
 TEST_F(RedeemFixture, QuitInAnyCaseOrLongerGivesUp) {
   Board('4');
   Offer(CodeList::kTabs10);
-  WriteBytes(DoorFile("TABS10.LST"), "QUITTER\r\nquit\r\n");
+  testing::WriteFile(DoorFile("TABS10.LST"), "QUITTER\r\nquit\r\n");
   for (const char* entry : {"quit", "QuItTeR"}) {
     Redeem('T', std::string(entry) + "\r");
     EXPECT_NE(std::string::npos, Log().find("* Aborted CODE Order")) << entry;
   }
-  EXPECT_EQ("QUITTER\r\nquit\r\n", ReadBytes(DoorFile("TABS10.LST")));
+  EXPECT_EQ("QUITTER\r\nquit\r\n", testing::ReadFile(DoorFile("TABS10.LST")));
   EXPECT_FALSE(Door("FAILED.LOG"));
 }
 
@@ -241,7 +231,7 @@ TEST_F(RedeemFixture, Wildcat4TakesCreditsMinutesProfileAndDaysIntoTheUserRecord
   records_.codes.CodeDays[i] = 30;
   records_.codes.CodeMinutes[i] = 120;
   records_.codes.Credits[i] = CodeCredits{5, 2000, 7};
-  WriteBytes(DoorFile("TABS25.LST"), "G0LD\r\n");
+  testing::WriteFile(DoorFile("TABS25.LST"), "G0LD\r\n");
   Redeem('T', "g0ld\r");
 
   const UserRecord record = UserRecordOnDisk();
@@ -250,9 +240,9 @@ TEST_F(RedeemFixture, Wildcat4TakesCreditsMinutesProfileAndDaysIntoTheUserRecord
   EXPECT_EQ(7, record.BillingCredits());
   EXPECT_EQ("GOLD", record.Profile());
   EXPECT_EQ(DayNumber(30, 1, 2027), record.ExpiryDay());
-  EXPECT_EQ("120", TextFileLines(ReadBytes(NodeDirectory() / "SYSINFO.DAT"))[5]);
+  EXPECT_EQ("120", TextFileLines(testing::ReadFile(NodeDirectory() / "SYSINFO.DAT"))[5]);
   EXPECT_EQ("GOLD", store_.CallerProfile());
-  const std::string notice = ReadBytes(HomeFile("lastchg.7"));
+  const std::string notice = testing::ReadFile(HomeFile("lastchg.7"));
   EXPECT_NE(std::string::npos, notice.find("Numbers type.........: $25.00\r\n"));
   EXPECT_NE(std::string::npos, notice.find("Upgraded from........: BRONZE\r\n"
                                            "Upgraded to..........: GOLD      \r\n"));
@@ -272,7 +262,7 @@ TEST_F(RedeemFixture, NoLevelKeepsTheProfileAndRemoveExpiryClearsTheDate) {
     Offer(CodeList::kBbs10);
     records_.codes.CodeLevel[ListIndex(CodeList::kBbs10)] = level;
     records_.codes.CodeRemoveExpiry[ListIndex(CodeList::kBbs10)] = true;
-    WriteBytes(DoorFile("BBS10.LST"), "ONE\r\n");
+    testing::WriteFile(DoorFile("BBS10.LST"), "ONE\r\n");
     Redeem('9', "ONE\r");
     EXPECT_EQ("BRONZE", UserRecordOnDisk().Profile()) << level;
     EXPECT_EQ(kNoDate, UserRecordOnDisk().ExpiryDay()) << level;
@@ -285,14 +275,14 @@ TEST_F(RedeemFixture, Wildcat3TakesMinutesAndProfileIntoUserInfo) {
   const std::size_t i = ListIndex(CodeList::kPrivate2);
   records_.codes.CodeLevel[i] = "SILVER";
   records_.codes.CodeMinutes[i] = 45;
-  WriteBytes(DoorFile("PRIVATE2.LST"), "P2\r\n");
+  testing::WriteFile(DoorFile("PRIVATE2.LST"), "P2\r\n");
   Redeem('R', "P2\r");
-  const std::vector<std::string> lines = TextFileLines(ReadBytes(NodeDirectory() / "USERINFO.DAT"));
+  const std::vector<std::string> lines = TextFileLines(testing::ReadFile(NodeDirectory() / "USERINFO.DAT"));
   ASSERT_EQ(19u, lines.size());
   EXPECT_EQ("45", lines[7]);
   EXPECT_EQ("SILVER", lines[11]);
   EXPECT_EQ("line 1", lines[0]);
-  EXPECT_NE(std::string::npos, ReadBytes(DoorFile("PRIVATE.LOG")).find("PRIVATE number redeemed"));
+  EXPECT_NE(std::string::npos, testing::ReadFile(DoorFile("PRIVATE.LOG")).find("PRIVATE number redeemed"));
 }
 
 }  // namespace
