@@ -154,7 +154,7 @@ void CheckCompletionNotice(Store& store, const PaymentInfo& payment) {
                "fill out your check, mark it CHECK ONLINE, and file it away!            ",
                rule,
                "ONLINE ELECTRONIC BANKING (TM) by:  Automated Transaction Services, Inc.",
-               "Sysops: Automated Transaction Services, Inc. has your ATS account details."};
+               "Sysops: ask Automated Transaction Services, Inc. about an ATS account."};
       break;
     default:
       break;
