@@ -129,6 +129,22 @@ TEST_F(RecordVisit, ACardOrderIsRecordedAndTheCallerLeavesThroughTheOrderedScree
   EXPECT_TRUE(door_.ExitsWith(0));
 }
 
+TEST_F(RecordVisit, LoggingOffAfterAnOrderShowsTheOrderedScreenThenTheGoodbye) {
+  door_.WriteFile("GOODBYE.ANS", "Call again soon!\r\n");
+  StartToMenu();
+  BuyWithCard();
+  ASSERT_TRUE(door_.WaitForCallerTextAt(12, 18, "<<      YOUR ORDER HAS BEEN RECORDED!      >>"));
+  ASSERT_TRUE(WaitMenu());
+  door_.TypeCaller("l");
+  ASSERT_TRUE(door_.WaitForCallerText("Thank you for your order, it is on its way!"));
+  door_.TypeCaller(" ");
+  ASSERT_TRUE(door_.WaitForCallerText("Call again soon!"));
+  EXPECT_TRUE(door_.ExitsWith(0));
+  const std::string log = File("GUESTLOG.001");
+  ASSERT_NE(log.find("Logged OFF on: "), std::string::npos);
+  EXPECT_LT(log.find("* Updated PAXLY.LOG"), log.find("Logged OFF on: "));
+}
+
 TEST_F(RecordVisit, WithoutAnOrderTheOrderedScreenIsNotShown) {
   StartToMenu();
   door_.TypeCaller("q");
