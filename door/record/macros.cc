@@ -10,8 +10,6 @@
 namespace paxly {
 namespace {
 
-std::string TwoDigitNumber(int n) { return TwoDigits(n); }
-
 // A line under expansion: template bytes (0..255) and values already put in, each one
 // element (256 + its index), so no search can look into a value.
 using Cells = std::vector<int>;
@@ -81,14 +79,14 @@ MacroTable OrderMacros(const Store& store, const PaymentInfo& p, MacroTarget tar
       {"@BP@", check ? (p.BusinessCheck ? "B" : "P") : ""},
   };
   for (std::size_t k = 0; k < p.ExtraAnswers.size(); ++k) {
-    m.emplace_back("@EXTRA" + TwoDigitNumber(static_cast<int>(k) + 1) + "@",
+    m.emplace_back("@EXTRA" + TwoDigits(static_cast<int>(k) + 1) + "@",
                    TrimRight(p.ExtraAnswers[k]));
   }
   const bool taxed = PayerIsTaxed(p.PayerState, store.records.system.StateCode);
   double subtotal = 0, extras = 0, tax = 0;
   for (int n = 1; n <= kMaxBasketLines; ++n) {
     const BasketLine& line = store.basket.Line(n);
-    const std::string kk = TwoDigitNumber(n);
+    const std::string kk = TwoDigits(n);
     const double base = line.QuantityValue * line.UnitCost;
     const double extra =
         line.ExtraChargePerUnit ? line.QuantityValue * line.ExtraCharge : line.ExtraCharge;

@@ -1,8 +1,9 @@
 // record_order_bench: the door's own time to record one order with a full basket (15 lines)
 // on a remote Wildcat 4.xx visit: the node files rewritten, then the receipt, the notice, the
 // batch file, PAXLY.LOG, the custom log and SYSOP.CHG. The recording box's pauses (5 seconds
-// a order) are skipped, so the figure is what the door itself spends. Runs 20 orders in a
-// fresh directory (given, or under the system's temporary directory) and prints the median.
+// an order) are skipped, so the figure is what the door itself spends. Runs 20 orders, then
+// 20 more on a generic board (no node files) for comparison, in the directory given or a
+// fresh one under the system's temporary directory, and prints the medians.
 //
 //   record_order_bench [DIRECTORY]
 
@@ -19,20 +20,12 @@
 
 namespace fs = std::filesystem;
 
-int main(int argc, char** argv) {
-  const fs::path dir = argc > 1 ? fs::path(argv[1])
-                                : fs::temp_directory_path() /
-                                      ("paxly-record-bench-" +
-                                       std::to_string(std::random_device{}() % 1000000));
-  fs::create_directories(dir);
-  paxly::sample::SampleDoor door(dir, "1", "BENCH CALLER");
-  door.UseWildcat4Node(dir);
-  {
-    std::ofstream log_template(dir / "LOG.DAT", std::ios::binary);
-    log_template << "@DATE@ @CALLER@ @NUMB@ @ITEM01@ @QUAN01@ @ITEM15@ @QUAN15@ @TOTAL@\r\n"
-                    "@STREET@ @CITY@ @STATE@ @ZIP@ @PHONE@ @SUBTTL@ @TAX@ @SHT@\r\n";
-  }
-  constexpr int kRuns = 20;
+namespace {
+
+constexpr int kRuns = 20;
+
+// Microseconds of RecordOrder for kRuns orders of 15 lines, sorted.
+std::vector<double> Time(paxly::sample::SampleDoor& door) {
   std::vector<double> micros;
   for (int run = 0; run < kRuns; ++run) {
     door.FillBasket(15);
@@ -43,10 +36,34 @@ int main(int argc, char** argv) {
     micros.push_back(std::chrono::duration<double, std::micro>(end - start).count());
   }
   std::sort(micros.begin(), micros.end());
-  std::cout << "record_order_bench: " << kRuns << " orders of 15 lines, Wildcat 4 node files\n"
-            << "  median " << (micros[kRuns / 2 - 1] + micros[kRuns / 2]) / 2 << " us, min "
-            << micros.front() << " us, max " << micros.back() << " us\n"
-            << "  PAXLY.LOG now " << fs::file_size(dir / "PAXLY.LOG") << " bytes in " << dir
+  return micros;
+}
+
+void Report(const char* what, const std::vector<double>& micros) {
+  std::cout << what << ": median " << (micros[kRuns / 2 - 1] + micros[kRuns / 2]) / 2
+            << " us, min " << micros.front() << " us, max " << micros.back() << " us\n";
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  const fs::path dir = argc > 1 ? fs::path(argv[1])
+                                : fs::temp_directory_path() /
+                                      ("paxly-record-bench-" +
+                                       std::to_string(std::random_device{}() % 1000000));
+  fs::create_directories(dir);
+  {
+    std::ofstream log_template(dir / "LOG.DAT", std::ios::binary);
+    log_template << "@DATE@ @CALLER@ @NUMB@ @ITEM01@ @QUAN01@ @ITEM15@ @QUAN15@ @TOTAL@\r\n"
+                    "@STREET@ @CITY@ @STATE@ @ZIP@ @PHONE@ @SUBTTL@ @TAX@ @SHT@\r\n";
+  }
+  std::cout << "record_order_bench: " << kRuns << " orders of 15 lines each, pauses skipped\n";
+  paxly::sample::SampleDoor wildcat(dir, "1", "BENCH CALLER");
+  wildcat.UseWildcat4Node(dir);
+  Report("  Wildcat 4, node files rewritten", Time(wildcat));
+  paxly::sample::SampleDoor generic(dir, "2", "BENCH CALLER");
+  Report("  generic board, order files only", Time(generic));
+  std::cout << "  PAXLY.LOG now " << fs::file_size(dir / "PAXLY.LOG") << " bytes in " << dir
             << "\n";
   if (argc <= 1) fs::remove_all(dir);
   return 0;
