@@ -82,6 +82,7 @@ TEST_F(RecordOrderTest, CheckThroughDragonHasNoCardFieldsAndTheCheckKind) {
   payment_.BusinessCheck = true;
   payment_.CompanyName = "Doe \"Best\" Widgets";
   payment_.CardholderName = "left over";
+  account_.birth_date.clear();
   RecordOrder(store_, payment_, {});
   EXPECT_EQ(DoorText("SYSOP.CHG"),
             "\"AB12\",\"C\",\"5090\",\"\",\"(614) 555-9876\",\"\",\"\",\"12 Main St\","
@@ -94,6 +95,7 @@ TEST_F(RecordOrderTest, CheckThroughDragonHasNoCardFieldsAndTheCheckKind) {
   EXPECT_NE(receipt.find("Check Number: 1043  Business Account\r\n"), std::string::npos);
   EXPECT_EQ(receipt.find("Acct. Name"), std::string::npos);
   EXPECT_EQ(receipt.find("Cardholder"), std::string::npos);
+  EXPECT_EQ(receipt.find("DOB"), std::string::npos);
 }
 
 TEST_F(RecordOrderTest, SysopNoticeCarriesAtMostFifteenLinesOfTheNoticeFile) {
