@@ -65,7 +65,7 @@ char CheckEntry::ChooseKey(int row, std::string_view hint, std::string_view prom
   ColoredAt(store, 5, row, 15, 0, prompt);
   for (const auto& [column, text] : highlights) ColoredAt(store, column, row, 14, 0, text);
   const int column = 5 + static_cast<int>(prompt.size());
-  const char key = static_cast<char>(s.PickKey(CharSet::Of(keys), true, true, column, row, 14, 0));
+  const char key = static_cast<char>(s.PickKey(CharSet::Of(keys), false, true, column, row, 14, 0));
   store.io.SetColor(15, 0);
   return key;
 }

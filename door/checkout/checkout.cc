@@ -24,7 +24,7 @@ char PaymentChoice(Store& store) {
   s.MenuOption(29, 16, '2', " Pay from CHECKING", 11, false, 14, 1);
   ColoredAt(store, 26, 18, 14, 1, "\xC6" + std::string(28, '\xCD') + "\xB5");
   ColoredAt(store, 29, 19, 15, 1, "Pick One --=>");
-  const char key = static_cast<char>(s.PickKey(CharSet::Of("12"), true, true, 42, 19, 14, 1));
+  const char key = static_cast<char>(s.PickKey(CharSet::Of("12"), false, true, 42, 19, 14, 1));
   store.io.SetColor(15, 0);
   return key;
 }

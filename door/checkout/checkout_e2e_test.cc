@@ -231,10 +231,18 @@ TEST_F(CheckoutVisit, AbortAtTheConfirmationRecordsNothing) {
   door_.TypeCaller("\r");
   ASSERT_TRUE(door_.WaitForCallerTextAt(9, 29, "5555555555554444 (Mastercard)"));
   Line(10, "Expiration Date", "0129\r");
+  // What the caller types at a choice goes back to neither screen.
+  ASSERT_TRUE(door_.WaitForCallerText("Is Info. correct [Y/N/A]"));
+  door_.TypeCaller("\x1b]0;X\x07");
+  ASSERT_TRUE(door_.WaitForCallerText("OOPS!"));
   Confirm('a');
   ASSERT_TRUE(WaitMenu());
   EXPECT_TRUE(Logged("Aborted Order"));
-  EXPECT_FALSE(door_.CallerBytes().find("IMPORTANT NOTICE") != std::string::npos);
+  EXPECT_EQ(door_.CallerBytes().find("IMPORTANT NOTICE"), std::string::npos);
+  for (const std::string* bytes : {&door_.CallerBytes(), &door_.ConsoleBytes()}) {
+    EXPECT_EQ(bytes->find("]0;X"), std::string::npos);
+    EXPECT_EQ(bytes->find("\x1b\b"), std::string::npos);  // the escape key sent back
+  }
   ExpectNoFileChanged();
 }
 

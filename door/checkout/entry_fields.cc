@@ -48,8 +48,9 @@ char AskConfirmation(Store& store, std::string_view hint, std::string_view promp
   ColoredAt(store, 2, 17, 14, 0, prompt);
   s.PromptArrow(140, 0);
   const int column = 2 + static_cast<int>(prompt.size()) + 7;
+  // Choices are not echoed: the echo would send back whatever was typed, an escape included.
   const char key =
-      static_cast<char>(s.PickKey(CharSet::Of(keys), true, true, column, 17, 14, 0));
+      static_cast<char>(s.PickKey(CharSet::Of(keys), false, true, column, 17, 14, 0));
   store.io.SetColor(15, 0);
   s.ClearSpan(2, 17, blank_width);
   return key;

@@ -110,7 +110,7 @@ void ConfirmShippingAddress(Store& store, PaymentInfo& payment) {
     s.FlashHint("Press Q if the above information is correct or [1 - 6] to change it!");
     ColoredAt(store, 4, 19, 15, 0, "Pick One --=>");
     const char key =
-        static_cast<char>(s.PickKey(CharSet::Of("123456Q"), true, true, 17, 19, 14, 0));
+        static_cast<char>(s.PickKey(CharSet::Of("123456Q"), false, true, 17, 19, 14, 0));
     store.io.SetColor(15, 0);
     if (key == 'Q') return;
     const ShipLine& line = lines[key - '1'];
