@@ -49,19 +49,22 @@ bool ListLineReader::Next(ListPiece& piece) {
     const void* lf = std::memchr(data + begin_, '\n', end_ - begin_);
     if (lf != nullptr) {
       const auto length = static_cast<std::size_t>(static_cast<const char*>(lf) - data) - begin_;
-      piece = {WithoutLineEnd({data + begin_, length}), true, continued_};
+      piece = {WithoutLineEnd({data + begin_, length}), true, continued_,
+               {data + begin_, length + 1}};
       continued_ = false;
       begin_ += length + 1;
       return true;
     }
     if (at_end_) {
       if (begin_ == end_ && !continued_) return false;
-      piece = {WithoutLineEnd({data + begin_, end_ - begin_}), true, continued_};
+      const std::string_view rest{data + begin_, end_ - begin_};
+      piece = {WithoutLineEnd(rest), true, continued_, rest};
       continued_ = false;
       begin_ = end_;
       return true;
     }
     if (begin_ > 0) {
+      if (before_move_) before_move_();
       std::memmove(buffer_.data(), data + begin_, end_ - begin_);
       end_ -= begin_;
       begin_ = 0;
@@ -70,7 +73,7 @@ bool ListLineReader::Next(ListPiece& piece) {
       // A line longer than the buffer: pass on what there is, keeping back a CR that may be
       // the start of its line end.
       const std::size_t length = buffer_[end_ - 1] == '\r' ? end_ - 1 : end_;
-      piece = {{buffer_.data(), length}, false, continued_};
+      piece = {{buffer_.data(), length}, false, continued_, {buffer_.data(), length}};
       continued_ = true;
       begin_ = length;
       return true;
@@ -147,23 +150,58 @@ bool ListHoldsCode(ListLineReader& list, std::string_view code) {
 
 std::int32_t CopyListWithout(ListLineReader& list, std::string_view code,
                              const std::function<void(std::string_view)>& write) {
+  // Lines that already end in CR LF are passed on as they lie in the reader's buffer, a
+  // stretch of them at a time; only the others are rebuilt line by line.
+  constexpr std::size_t kShortRun = 4096;  // gathered with the rest rather than written alone
   std::string out;
-  out.reserve(kListWriteChunk + kListChunk);
+  out.reserve(kListWriteChunk + kShortRun);
+  std::string_view run;
+  const auto flush_out = [&] {
+    if (!out.empty()) write(out);
+    out.clear();
+  };
+  const auto flush_run = [&] {
+    if (run.size() < kShortRun) {
+      out += run;
+    } else {
+      flush_out();
+      write(run);
+    }
+    run = {};
+    if (out.size() >= kListWriteChunk) flush_out();
+  };
+  list.SetBeforeMove(flush_run);
   std::int64_t lines = 0;
   ListPiece piece;
   while (list.Next(piece)) {
-    if (piece.Holds(code)) continue;
+    if (piece.Holds(code)) {
+      flush_run();
+      continue;
+    }
+    const bool as_read = piece.complete && !piece.continued &&
+                         piece.raw.size() == piece.text.size() + 2 &&
+                         piece.raw.substr(piece.text.size()) == "\r\n";
+    if (as_read) {
+      if (run.data() + run.size() == piece.raw.data()) {
+        run = {run.data(), run.size() + piece.raw.size()};
+      } else {
+        flush_run();
+        run = piece.raw;
+      }
+      ++lines;
+      continue;
+    }
+    flush_run();
     out += piece.text;
     if (piece.complete) {
       out += "\r\n";
       ++lines;
     }
-    if (out.size() >= kListWriteChunk) {
-      write(out);
-      out.clear();
-    }
+    if (out.size() >= kListWriteChunk) flush_out();
   }
-  if (!out.empty()) write(out);
+  flush_run();
+  flush_out();
+  list.SetBeforeMove(nullptr);
   return static_cast<std::int32_t>(std::min<std::int64_t>(lines, INT32_MAX));
 }
 

@@ -39,6 +39,8 @@ struct ListPiece {
   std::string_view text;
   bool complete = true;
   bool continued = false;
+  // The bytes as read: a whole line with its line end (when it has one), else `text`.
+  std::string_view raw;
 
   // The whole line was `code` (ListLineHolds).
   bool Holds(std::string_view code) const;
@@ -52,11 +54,15 @@ class ListLineReader {
 
   explicit ListLineReader(Source read, std::size_t chunk = kListChunk);
 
-  // The next piece; false after the last one. The text stays valid until the next call.
+  // The next piece; false after the last one. The text stays valid until the next call,
+  // and pieces in one stretch of the buffer stay valid together until `before_move` is
+  // called: just before the unread rest is moved to the buffer's start.
   bool Next(ListPiece& piece);
+  void SetBeforeMove(std::function<void()> before_move) { before_move_ = std::move(before_move); }
 
  private:
   Source read_;
+  std::function<void()> before_move_;
   std::vector<char> buffer_;
   std::size_t begin_ = 0;
   std::size_t end_ = 0;

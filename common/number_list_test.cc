@@ -2,7 +2,9 @@
 
 #include <gtest/gtest.h>
 
+#include <cctype>
 #include <fstream>
+#include <random>
 
 #include "common/record_test_support.h"
 #include "common/file_io_error.h"
@@ -115,6 +117,48 @@ TEST(NumberListTest, RemovingACodeDropsEveryCopyAndCountsTheRest) {
       if (c.found) {
         EXPECT_EQ(c.rest, result.text) << chunk << ::testing::PrintToString(c.list);
       }
+    }
+  }
+}
+
+// The list without the code, built the plain way: split at every LF, a CR before it (or
+// at the very end) dropped, each kept line ended by CR LF.
+std::string WithoutCodeThePlainWay(const std::string& text, const std::string& code) {
+  std::string rest;
+  std::size_t begin = 0;
+  while (begin < text.size()) {
+    std::size_t end = text.find('\n', begin);
+    std::string line = text.substr(begin, end == std::string::npos ? std::string::npos : end - begin);
+    if (!line.empty() && line.back() == '\r') line.pop_back();
+    std::string upper = line;
+    for (char& c : upper) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
+    if (upper != code) rest += line + "\r\n";
+    if (end == std::string::npos) break;
+    begin = end + 1;
+  }
+  return rest;
+}
+
+// Lists of every kind of line (CR LF, LF, a lone CR, empty, long, the code in either case)
+// come out as the plain rule says whatever the chunk size, however the lines fall across
+// the reader's buffer.
+TEST(NumberListTest, RandomListsLoseExactlyTheirCodeAtEveryChunkSize) {
+  std::mt19937 random(12345);
+  const std::string pieces[] = {"AB12CD", "ab12cd", "EF34", "", " AB12CD", "AB12CDX",
+                                std::string(40, 'Q'), "AB\r12", "X"};
+  const std::string ends[] = {"\r\n", "\n", "\r\n", "\r\n"};
+  for (int round = 0; round < 200; ++round) {
+    std::string list;
+    const int lines = static_cast<int>(random() % 12);
+    for (int i = 0; i < lines; ++i) {
+      list += pieces[random() % std::size(pieces)];
+      if (i + 1 < lines || random() % 2) list += ends[random() % std::size(ends)];
+    }
+    if (random() % 5 == 0) list += "\r";
+    const std::string expected = WithoutCodeThePlainWay(list, "AB12CD");
+    for (std::size_t chunk = 2; chunk <= 20; ++chunk) {
+      EXPECT_EQ(expected, RemoveCode(list, "AB12CD", chunk).text)
+          << "chunk " << chunk << " " << ::testing::PrintToString(list);
     }
   }
 }
