@@ -1,5 +1,7 @@
 #include "door/checkout/card_number.h"
 
+#include <algorithm>
+
 #include "door/screen/text_lines.h"
 #include "door/screen/text_utils.h"
 

@@ -15,8 +15,6 @@ namespace {
 // The transit symbol printed around a routing number at the foot of a check.
 const std::string kTransitSymbol = "\xDD|#########\xDD|";
 
-std::string Trimmed(const std::string& typed) { return TrimRight(typed); }
-
 struct CheckEntry {
   Store& store;
   PaymentInfo& payment;
@@ -31,7 +29,7 @@ struct CheckEntry {
   void AbortBox(std::string_view word);
   void ClearAbortBox();
 
-  // Names. Each returns with `abandoned` set on QUIT.
+  // The lines, in their order. QUIT in a name, street or city line abandons (AskName).
   std::string AskName(const EntryLine& line);
   void EnterCompany();
   void EnterFirstName();
@@ -86,7 +84,7 @@ void CheckEntry::ClearAbortBox() {
 }
 
 std::string CheckEntry::AskName(const EntryLine& line) {
-  const std::string typed = Trimmed(AskLine(store, line));
+  const std::string typed = TrimRight(AskLine(store, line));
   if (IsQuit(typed)) Abandon();
   return typed;
 }
@@ -137,7 +135,7 @@ void CheckEntry::EnterCity() {
 }
 
 void CheckEntry::EnterState() {
-  const std::string typed = Trimmed(AskLine(
+  const std::string typed = TrimRight(AskLine(
       store, {8, 'G', "State",
               Us() ? "Enter your 2 character STATE.  Example: PA = Pennsylvania  OH = Ohio"
                    : "Please enter your STATE or PROVINCE.",
@@ -147,7 +145,7 @@ void CheckEntry::EnterState() {
 }
 
 void CheckEntry::EnterZip() {
-  const std::string typed = Trimmed(AskLine(
+  const std::string typed = TrimRight(AskLine(
       store, {9, 'H', "Zip Code",
               Us() ? "Enter your ZIP CODE please.   This format #####-####"
                    : "Enter your POSTAL CODE please.",
@@ -165,7 +163,7 @@ void CheckEntry::EnterPhone() {
 }
 
 void CheckEntry::EnterCheckNumber() {
-  payment.CheckNumber = Trimmed(
+  payment.CheckNumber = TrimRight(
       AskLine(store, {11, 'J', "Check Number", "Enter your Check Number", CharSet::Digits(), 10, 1}));
   if (payment.CheckNumber == "0") Abandon();
 }
@@ -191,7 +189,7 @@ void CheckEntry::EnterRoutingNumber() {
                        Us() ? CharSet::Digits() : FreeChars(), Us() ? 9 : 15, Us() ? 9 : 3};
   for (int attempt = 1; attempt <= kRoutingAttempts; ++attempt) {
     store.screen.ClearSpan(kBlankColumn, 12, 12);
-    payment.RoutingNumber = UpperCase(Trimmed(AskLine(store, line)));
+    payment.RoutingNumber = UpperCase(TrimRight(AskLine(store, line)));
     ShowValue(store, 12, payment.RoutingNumber);
     if (!Us() || IsValidRoutingNumber(payment.RoutingNumber)) return;
     RoutingNotice();
@@ -227,7 +225,7 @@ void CheckEntry::EnterAccountNumber() {
       attempts = 1;
       if (abandoned) return;
     }
-    payment.AccountNumber = UpperCase(Trimmed(AskLine(store, line)));
+    payment.AccountNumber = UpperCase(TrimRight(AskLine(store, line)));
     ShowValue(store, 13, payment.AccountNumber);
     if (payment.AccountNumber.size() < kShortestAccountNumber) {
       Abandon();
@@ -281,7 +279,7 @@ void CheckEntry::EnterSsn() {
                        "Enter your Social Security Number as Proof of ID  [0 = QUIT]",
                        CharSet::Digits(), 9, 1};
   for (int attempt = 1; attempt <= kSsnAttempts; ++attempt) {
-    payment.Ssn = Trimmed(AskLine(store, line));
+    payment.Ssn = TrimRight(AskLine(store, line));
     if (payment.Ssn.find_first_not_of('0') == std::string::npos) {
       Abandon();
       return;
@@ -297,7 +295,7 @@ void CheckEntry::EnterSsn() {
 }
 
 void CheckEntry::EnterLicense() {
-  const std::string typed = Trimmed(AskLine(
+  const std::string typed = TrimRight(AskLine(
       store, {14, 'M', "Drivers License #",
               "Enter your Drivers License Number as proof of ID   [0 = Quit]",
               CharSet::Digits() | LetterChars(), 20, 1}));
