@@ -13,8 +13,7 @@
 #include "common/item_files.h"
 #include "common/shared_file.h"
 #include "common/system_config.h"
-#include "test/e2e/harness.h"
-#include "tools/demo_store.h"
+#include "tools/demo_store_visit.h"
 
 namespace paxly::e2e {
 namespace {
@@ -40,63 +39,14 @@ std::size_t Count(const std::string& text, const std::string& part) {
   return n;
 }
 
-class CheckoutVisit : public ::testing::Test {
+class CheckoutVisit : public DemoStoreVisit {
  protected:
-  void SetUp() override {
-    DemoStoreOptions demo;
-    demo.caller_name = "JOHN CALLER";
-    demo.com_port = 1;
-    WriteDemoStore(door_.Dir(), demo);
-  }
-
-  DoorOptions Options() const {
-    DoorOptions o;
-    o.program = PAXLY_PATH;
-    o.args = {"door.cfg"};
-    o.env = {{"WCNODEID", "1"}, {"PAXLY_DRIVE_C", door_.Dir().string()}};
-    o.faketime = "@2026-12-22 10:00:00 x10";
-    return o;
-  }
-
-  std::string Log() const { return door_.ReadFile("GUESTLOG.001").value_or(""); }
-  bool Logged(const std::string& text) const {
-    return Log().find("          * " + text) != std::string::npos;
-  }
-
-  testing::AssertionResult WaitMenu() {
-    if (auto shown = door_.WaitForCallerText("Pick One JOHN"); !shown) return shown;
-    return door_.WaitUntil(
-        [&] {
-          const std::optional<Position> at = door_.Caller().Find("Pick One JOHN");
-          return at && door_.Caller().Cursor() == Position{at->row, 64};
-        },
-        "the cursor at the main menu's key column");
-  }
-
   // Start, tag the silver membership, pay, and order it from the review.
   void ToCheckout() {
-    ASSERT_TRUE(door_.Start(Options()));
-    ASSERT_TRUE(door_.WaitForCallerText("Press [Any Key] to continue!"));
-    door_.TypeCaller(" ");
-    ASSERT_TRUE(door_.WaitForCallerText("Welcome to the Paxly demo store!"));
-    door_.TypeCaller(" ");
-    ASSERT_TRUE(WaitMenu());
-    door_.TypeCaller("a");
-    ASSERT_TRUE(door_.WaitForCallerText("rief descriptions"));
-    door_.TypeCaller("b");
-    ASSERT_TRUE(door_.WaitForCallerText("Brief shows fifteen items a page"));
-    door_.TypeCaller(" ");
-    ASSERT_TRUE(door_.WaitForCallerText("etails on an item"));
-    door_.TypeCaller("b");
-    ASSERT_TRUE(door_.WaitForCallerText("Enter the Item Number you want to Buy"));
-    door_.TypeCaller("1\r");
-    ASSERT_TRUE(door_.WaitForCallerText("etails on an item"));
-    door_.TypeCaller("q");
-    ASSERT_TRUE(WaitMenu());
+    StartToMenu();
+    TagSilverMembership();
     before_ = Snapshot(door_.Dir());
-    door_.TypeCaller("$");
-    ASSERT_TRUE(door_.WaitForCallerText("Order NOW"));
-    door_.TypeCaller("$");
+    PayForTheBasket();
   }
 
   void ChoosePayment(char key) {
@@ -104,28 +54,6 @@ class CheckoutVisit : public ::testing::Test {
     EXPECT_TRUE(door_.WaitForCallerTextAt(14, 29, "[1] Pay with CREDIT CARD"));
     EXPECT_TRUE(door_.WaitForCallerTextAt(16, 29, "[2] Pay from CHECKING"));
     door_.TypeCaller(std::string(1, key));
-  }
-
-  // Waits for the label of an entry line, then types its answer.
-  void Line(int row, const char* label, const std::string& keys) {
-    ASSERT_TRUE(door_.WaitForCallerTextAt(row, 5, label)) << label;
-    door_.TypeCaller(keys);
-  }
-
-  // Card entry up to the number, for a caller in the USA.
-  void CardHolder() {
-    Line(2, "Card Holders Name", "john caller\r");
-    Line(3, "Street", "1 main street\r");
-    Line(4, "City", "columbus\r");
-    Line(5, "Country", "\r");
-    Line(6, "State", "oh\r");
-    Line(7, "Zip Code", "43215\r");
-    Line(8, "Telephone", "6145550100");
-  }
-
-  void Confirm(char answer) {
-    ASSERT_TRUE(door_.WaitForCallerText("Is Info. correct [Y/N/A]"));
-    door_.TypeCaller(std::string(1, answer));
   }
 
   // The directory holds what it held before checkout, the activity log aside.
@@ -147,7 +75,6 @@ class CheckoutVisit : public ::testing::Test {
     EXPECT_EQ(Log().find(secret), std::string::npos);
   }
 
-  DoorProcess door_;
   std::map<std::string, std::string> before_;
 };
 

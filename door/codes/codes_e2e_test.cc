@@ -15,8 +15,7 @@
 #include "door/screen/date_time.h"
 #include "door/screen/text_lines.h"
 #include "door/screen/user_record.h"
-#include "test/e2e/harness.h"
-#include "tools/demo_store.h"
+#include "tools/demo_store_visit.h"
 
 namespace paxly::e2e {
 namespace {
@@ -24,14 +23,12 @@ namespace {
 namespace fs = std::filesystem;
 constexpr std::int32_t kMax = std::numeric_limits<std::int32_t>::max();
 
-class CodeVisit : public ::testing::Test {
+class CodeVisit : public DemoStoreVisit {
  protected:
-  void SetUp() override {
-    DemoStoreOptions demo;
-    demo.caller_name = "JOHN CALLER";
-    demo.com_port = 1;
+  DemoStoreOptions Demo() const override {
+    DemoStoreOptions demo = DemoStoreVisit::Demo();
     demo.prepaid_codes = true;
-    WriteDemoStore(door_.Dir(), demo);
+    return demo;
   }
 
   // The board made Wildcat 4.xx: node 1's SYSINFO.DAT and USERREC.BIN beside its door.sys;
@@ -62,36 +59,6 @@ class CodeVisit : public ::testing::Test {
     SaveCodes(door_.Dir(), codes);
   }
 
-  DoorOptions Options() const {
-    DoorOptions o;
-    o.program = PAXLY_PATH;
-    o.args = {"door.cfg"};
-    o.env = {{"WCNODEID", "1"}, {"PAXLY_DRIVE_C", door_.Dir().string()}};
-    o.faketime = "@2026-12-22 10:00:00 x10";  // the hints' pauses pass ten times faster
-    return o;
-  }
-
-  std::string File(const std::string& name) const { return door_.ReadFile(name).value_or(""); }
-
-  testing::AssertionResult WaitMenu() {
-    if (auto shown = door_.WaitForCallerText("Pick One JOHN"); !shown) return shown;
-    return door_.WaitUntil(
-        [&] {
-          const std::optional<Position> at = door_.Caller().Find("Pick One JOHN");
-          return at && door_.Caller().Cursor() == Position{at->row, 64};
-        },
-        "the cursor at the main menu's key column");
-  }
-
-  void StartToMenu() {
-    ASSERT_TRUE(door_.Start(Options()));
-    ASSERT_TRUE(door_.WaitForCallerText("Press [Any Key] to continue!"));
-    door_.TypeCaller(" ");
-    ASSERT_TRUE(door_.WaitForCallerText("Welcome to the Paxly demo store!"));
-    door_.TypeCaller(" ");
-    ASSERT_TRUE(WaitMenu());
-  }
-
   // Main menu -> the kind's key -> its help file -> the code box, ready for the entry.
   void OpenBox(char key, const std::string& help) {
     door_.TypeCaller(std::string(1, key));
@@ -116,8 +83,6 @@ class CodeVisit : public ::testing::Test {
     std::copy_n(bytes.begin(), std::min(bytes.size(), b.size()), b.begin());
     return UserRecord(b);
   }
-
-  DoorProcess door_;
 };
 
 // On the demo store as it is written (a generic board): a code of each kind is accepted and

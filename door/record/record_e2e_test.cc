@@ -8,96 +8,35 @@
 #include <fstream>
 #include <sstream>
 
-#include "test/e2e/harness.h"
-#include "tools/demo_store.h"
+#include "tools/demo_store_visit.h"
 
 namespace paxly::e2e {
 namespace {
 
 namespace fs = std::filesystem;
 
-class RecordVisit : public ::testing::Test {
+class RecordVisit : public DemoStoreVisit {
  protected:
   void SetUp() override {
-    DemoStoreOptions demo;
-    demo.caller_name = "JOHN CALLER";
-    demo.com_port = 1;
-    WriteDemoStore(door_.Dir(), demo);
+    DemoStoreVisit::SetUp();
     door_.WriteFile("ORDERED.ANS", "Thank you for your order, it is on its way!\r\n");
     door_.WriteFile("CUSTOM.TXT", "\"@NAME@\",@NUMB@,@EXPIRE@,@TOTAL@\r\n");
     door_.WriteFile("LOG.DAT", "@DATE@ @CALLER@ @NUMB@ @TOTAL@\r\n");
   }
 
-  DoorOptions Options() const {
-    DoorOptions o;
-    o.program = PAXLY_PATH;
-    o.args = {"door.cfg"};
-    o.env = {{"WCNODEID", "1"}, {"PAXLY_DRIVE_C", door_.Dir().string()}};
-    o.faketime = "@2026-12-22 10:00:00 x10";
-    return o;
-  }
-
-  testing::AssertionResult WaitMenu() {
-    if (auto shown = door_.WaitForCallerText("Pick One JOHN"); !shown) return shown;
-    return door_.WaitUntil(
-        [&] {
-          const std::optional<Position> at = door_.Caller().Find("Pick One JOHN");
-          return at && door_.Caller().Cursor() == Position{at->row, 64};
-        },
-        "the cursor at the main menu's key column");
-  }
-
-  void Line(int row, const char* label, const std::string& keys) {
-    ASSERT_TRUE(door_.WaitForCallerTextAt(row, 5, label)) << label;
-    door_.TypeCaller(keys);
-  }
-
-  void StartToMenu() {
-    ASSERT_TRUE(door_.Start(Options()));
-    ASSERT_TRUE(door_.WaitForCallerText("Press [Any Key] to continue!"));
-    door_.TypeCaller(" ");
-    ASSERT_TRUE(door_.WaitForCallerText("Welcome to the Paxly demo store!"));
-    door_.TypeCaller(" ");
-    ASSERT_TRUE(WaitMenu());
-  }
-
   // Tags the silver membership and pays for it with a Visa card.
   void BuyWithCard() {
-    door_.TypeCaller("a");
-    ASSERT_TRUE(door_.WaitForCallerText("rief descriptions"));
-    door_.TypeCaller("b");
-    ASSERT_TRUE(door_.WaitForCallerText("Brief shows fifteen items a page"));
-    door_.TypeCaller(" ");
-    ASSERT_TRUE(door_.WaitForCallerText("etails on an item"));
-    door_.TypeCaller("b");
-    ASSERT_TRUE(door_.WaitForCallerText("Enter the Item Number you want to Buy"));
-    door_.TypeCaller("1\r");
-    ASSERT_TRUE(door_.WaitForCallerText("etails on an item"));
-    door_.TypeCaller("q");
-    ASSERT_TRUE(WaitMenu());
-    door_.TypeCaller("$");
-    ASSERT_TRUE(door_.WaitForCallerText("Order NOW"));
-    door_.TypeCaller("$");
+    TagSilverMembership();
+    PayForTheBasket();
     ASSERT_TRUE(door_.WaitForCallerText("Pick One --=>"));
     door_.TypeCaller("1");
-    Line(2, "Card Holders Name", "john caller\r");
-    Line(3, "Street", "1 main street\r");
-    Line(4, "City", "columbus\r");
-    Line(5, "Country", "\r");
-    Line(6, "State", "oh\r");
-    Line(7, "Zip Code", "43215\r");
-    Line(8, "Telephone", "6145550100");
+    CardHolder();
     Line(9, "Credit Card #", "4111-1111-1111-1111\r");
     Line(10, "Expiration Date", "1228\r");
-    ASSERT_TRUE(door_.WaitForCallerText("Is Info. correct [Y/N/A]"));
-    door_.TypeCaller("y");
+    Confirm('y');
     ASSERT_TRUE(door_.WaitForCallerText("Card orders of the demo store"));
     door_.TypeCaller(" ");
   }
-
-  std::string File(const std::string& name) const { return door_.ReadFile(name).value_or(""); }
-
-  DoorProcess door_;
 };
 
 TEST_F(RecordVisit, ACardOrderIsRecordedAndTheCallerLeavesThroughTheOrderedScreen) {

@@ -12,8 +12,7 @@
 #include "common/item_files.h"
 #include "common/shared_file.h"
 #include "common/system_config.h"
-#include "test/e2e/harness.h"
-#include "tools/demo_store.h"
+#include "tools/demo_store_visit.h"
 
 namespace paxly::e2e {
 namespace {
@@ -27,22 +26,15 @@ class ThrowingReporter : public FileProblemReporter {
   void FatalFileError(const std::string& file) override { throw std::runtime_error(file); }
 };
 
-class StoreVisit : public ::testing::Test {
+// Visits in real time, with paxdsz as the demo store's protocol driver.
+class StoreVisit : public DemoStoreVisit {
  protected:
-  void SetUp() override {
-    DemoStoreOptions demo;
-    demo.caller_name = "JOHN CALLER";
-    demo.com_port = 1;
-    demo.protocol_driver = PAXDSZ_PATH;
-    WriteDemoStore(door_.Dir(), demo);
-  }
+  StoreVisit() { faketime_.clear(); }
 
-  DoorOptions Options() const {
-    DoorOptions o;
-    o.program = PAXLY_PATH;
-    o.args = {"door.cfg"};
-    o.env = {{"WCNODEID", "1"}, {"PAXLY_DRIVE_C", door_.Dir().string()}};
-    return o;
+  DemoStoreOptions Demo() const override {
+    DemoStoreOptions demo = DemoStoreVisit::Demo();
+    demo.protocol_driver = PAXDSZ_PATH;
+    return demo;
   }
 
   // Replaces category `letter`'s items with `items`.
@@ -70,43 +62,6 @@ class StoreVisit : public ::testing::Test {
     return items;
   }
 
-  std::string Log() const { return door_.ReadFile("GUESTLOG.001").value_or(""); }
-
-  // From the start to the main menu: the about box and the greeting each wait for a key.
-  void StartToMenu(DoorOptions options) {
-    ASSERT_TRUE(door_.Start(options));
-    ASSERT_TRUE(door_.WaitForCallerText("Press [Any Key] to continue!"));
-    door_.TypeCaller(" ");
-    ASSERT_TRUE(door_.WaitForCallerText("Welcome to the Paxly demo store!"));
-    door_.TypeCaller(" ");
-    ASSERT_TRUE(WaitMenu());
-  }
-  void StartToMenu() { StartToMenu(Options()); }
-
-  // The menu throws away keys typed before its prompt is ready; it is ready when the
-  // cursor stands at the key column behind "Pick One JOHN ---==> ".
-  testing::AssertionResult WaitMenu() {
-    if (auto shown = door_.WaitForCallerText("Pick One JOHN"); !shown) return shown;
-    return door_.WaitUntil(
-        [&] {
-          const std::optional<Position> at = door_.Caller().Find("Pick One JOHN");
-          return at && door_.Caller().Cursor() == Position{at->row, 64};
-        },
-        "the cursor at the main menu's key column");
-  }
-
-  // Main menu -> category -> brief view (the category help is shown the first time).
-  void OpenBrief(char category, bool first_time = true) {
-    door_.TypeCaller(std::string(1, category));
-    ASSERT_TRUE(door_.WaitForCallerText("rief descriptions"));
-    door_.TypeCaller("b");
-    if (first_time) {
-      ASSERT_TRUE(door_.WaitForCallerText("Brief shows fifteen items a page"));
-      door_.TypeCaller(" ");
-    }
-    ASSERT_TRUE(door_.WaitForCallerText("etails on an item"));
-  }
-
   // Main menu -> category -> detailed view, the first time in the visit.
   void OpenDetailed(char category) {
     door_.TypeCaller(std::string(1, category));
@@ -115,20 +70,6 @@ class StoreVisit : public ::testing::Test {
     ASSERT_TRUE(door_.WaitForCallerText("Brief shows fifteen items a page"));
     door_.TypeCaller(" ");
   }
-
-  // In the brief view: "B" and the item number; the quantity when asked for.
-  void BuyInBrief(int number, int quantity = 0) {
-    door_.TypeCaller("b");
-    ASSERT_TRUE(door_.WaitForCallerText("Enter the Item Number you want to Buy"));
-    door_.TypeCaller(std::to_string(number) + "\r");
-    if (quantity > 0) {
-      ASSERT_TRUE(door_.WaitForCallerText("How many of this Item would you like"));
-      door_.TypeCaller(std::to_string(quantity) + "\r");
-    }
-    ASSERT_TRUE(door_.WaitForCallerText("etails on an item"));
-  }
-
-  DoorProcess door_;
 };
 
 // ---- Start-up and its ends ----------------------------------------------------------------

@@ -1,0 +1,138 @@
+#pragma once
+// Test support for whole visits of the demo store: the paxly program started as a BBS starts
+// it on node 1 for JOHN CALLER on COM1, the caller on a socketpair and the sysop at a
+// terminal (test/e2e/harness.h), and the walks that most visits share: from the start to
+// the main menu, into a category, tagging an item, paying, and the payer's lines of card
+// entry. The including test target defines PAXLY_PATH, the door program's path.
+
+#include <gtest/gtest.h>
+
+#include <optional>
+#include <string>
+
+#include "test/e2e/harness.h"
+#include "tools/demo_store.h"
+
+namespace paxly::e2e {
+
+class DemoStoreVisit : public ::testing::Test {
+ protected:
+  // The demo store of every visit; a fixture that wants more of it overrides this.
+  virtual DemoStoreOptions Demo() const {
+    DemoStoreOptions demo;
+    demo.caller_name = "JOHN CALLER";
+    demo.com_port = 1;
+    return demo;
+  }
+
+  void SetUp() override { WriteDemoStore(door_.Dir(), Demo()); }
+
+  // Under faketime ten times faster than real time by default, so the hints' pauses, the
+  // alarms and the recording box's waits pass quickly; empty for real time.
+  DoorOptions Options() const {
+    DoorOptions o;
+    o.program = PAXLY_PATH;
+    o.args = {"door.cfg"};
+    o.env = {{"WCNODEID", "1"}, {"PAXLY_DRIVE_C", door_.Dir().string()}};
+    o.faketime = faketime_;
+    return o;
+  }
+
+  // A file of the door's directory, empty when there is none.
+  std::string File(const std::string& name) const { return door_.ReadFile(name).value_or(""); }
+  std::string Log() const { return File("GUESTLOG.001"); }
+  // The activity log holds `text` as an event line.
+  bool Logged(const std::string& text) const {
+    return Log().find("          * " + text) != std::string::npos;
+  }
+
+  // The menu throws away keys typed before its prompt is ready; it is ready when the
+  // cursor stands at the key column behind "Pick One JOHN ---==> ".
+  ::testing::AssertionResult WaitMenu() {
+    if (auto shown = door_.WaitForCallerText("Pick One JOHN"); !shown) return shown;
+    return door_.WaitUntil(
+        [&] {
+          const std::optional<Position> at = door_.Caller().Find("Pick One JOHN");
+          return at && door_.Caller().Cursor() == Position{at->row, 64};
+        },
+        "the cursor at the main menu's key column");
+  }
+
+  // From the start to the main menu: the about box and the greeting each wait for a key.
+  void StartToMenu(const DoorOptions& options) {
+    ASSERT_TRUE(door_.Start(options));
+    ASSERT_TRUE(door_.WaitForCallerText("Press [Any Key] to continue!"));
+    door_.TypeCaller(" ");
+    ASSERT_TRUE(door_.WaitForCallerText("Welcome to the Paxly demo store!"));
+    door_.TypeCaller(" ");
+    ASSERT_TRUE(WaitMenu());
+  }
+  void StartToMenu() { StartToMenu(Options()); }
+
+  // Main menu -> category -> brief view (the category help is shown the first time).
+  void OpenBrief(char category, bool first_time = true) {
+    door_.TypeCaller(std::string(1, category));
+    ASSERT_TRUE(door_.WaitForCallerText("rief descriptions"));
+    door_.TypeCaller("b");
+    if (first_time) {
+      ASSERT_TRUE(door_.WaitForCallerText("Brief shows fifteen items a page"));
+      door_.TypeCaller(" ");
+    }
+    ASSERT_TRUE(door_.WaitForCallerText("etails on an item"));
+  }
+
+  // In the brief view: "B" and the item number; the quantity when asked for.
+  void BuyInBrief(int number, int quantity = 0) {
+    door_.TypeCaller("b");
+    ASSERT_TRUE(door_.WaitForCallerText("Enter the Item Number you want to Buy"));
+    door_.TypeCaller(std::to_string(number) + "\r");
+    if (quantity > 0) {
+      ASSERT_TRUE(door_.WaitForCallerText("How many of this Item would you like"));
+      door_.TypeCaller(std::to_string(quantity) + "\r");
+    }
+    ASSERT_TRUE(door_.WaitForCallerText("etails on an item"));
+  }
+
+  // From the main menu: the silver membership (category A, item 1) tagged, back at the menu.
+  void TagSilverMembership() {
+    OpenBrief('a');
+    BuyInBrief(1);
+    door_.TypeCaller("q");
+    ASSERT_TRUE(WaitMenu());
+  }
+
+  // From the main menu: "Pay", and the order ordered from its last look.
+  void PayForTheBasket() {
+    door_.TypeCaller("$");
+    ASSERT_TRUE(door_.WaitForCallerText("Order NOW"));
+    door_.TypeCaller("$");
+  }
+
+  // Waits for the label of an entry line, then types its answer.
+  void Line(int row, const char* label, const std::string& keys) {
+    ASSERT_TRUE(door_.WaitForCallerTextAt(row, 5, label)) << label;
+    door_.TypeCaller(keys);
+  }
+
+  // Card entry up to the number, for John Caller of Columbus, Ohio.
+  void CardHolder() {
+    Line(2, "Card Holders Name", "john caller\r");
+    Line(3, "Street", "1 main street\r");
+    Line(4, "City", "columbus\r");
+    Line(5, "Country", "\r");
+    Line(6, "State", "oh\r");
+    Line(7, "Zip Code", "43215\r");
+    Line(8, "Telephone", "6145550100");
+  }
+
+  // Answers the review of card or check entry.
+  void Confirm(char answer) {
+    ASSERT_TRUE(door_.WaitForCallerText("Is Info. correct [Y/N/A]"));
+    door_.TypeCaller(std::string(1, answer));
+  }
+
+  std::string faketime_ = "@2026-12-22 10:00:00 x10";
+  DoorProcess door_;
+};
+
+}  // namespace paxly::e2e
