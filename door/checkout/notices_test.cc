@@ -5,19 +5,15 @@
 #include <functional>
 #include <vector>
 
-#include "door/screen/door_fixture.h"
+#include "door/payment/store_fixture.h"
 #include "door/screen/door_services.h"
 
 namespace paxly {
 namespace {
 
-class NoticeTest : public testing::DoorFixture {
+class NoticeTest : public testing::StoreFixture {
  protected:
-  NoticeTest()
-      : wait_clock_(clock_),
-        items_(dir_.path(), services_, wait_clock_),
-        store_{io_, screen_, services_, calendar_, state_, records_, basket_, account_, items_,
-               {}, {}} {
+  NoticeTest() {
     records_.card.AtsMerchant = {"Test BBS Sales", "PO Box 1", "Erie, PA 16501",
                                  "Voice 814-555-0100"};
     records_.card.CustomCardProcessor = {"Card House", "1 Card Lane", "Cardtown",
@@ -38,15 +34,6 @@ class NoticeTest : public testing::DoorFixture {
     show();
     return rows;
   }
-
-  DoorWaitClock wait_clock_;
-  ItemFiles items_;
-  StoreState state_;
-  StoreRecords records_;
-  OrderBasket basket_;
-  NodeAccount account_;
-  Store store_;
-  PaymentInfo payment_;
 };
 
 std::string At(const std::vector<std::string>& rows, int row, int column, std::size_t n) {

@@ -1,7 +1,7 @@
 #pragma once
-// Test support: a Store for one visit on the door fakes (door_fixture.h), with the Wildcat
-// home C:\WC\ mapped into the test's directory, node id 7, the files of the door's directory
-// read and written whole, and a PaymentInfo to record.
+// Test support: a Store and a PaymentInfo on the door fakes (store_fixture.h), with the
+// Wildcat home C:\WC\ mapped into the test's directory, node id 7, and the files of the
+// door's directory read and written whole.
 
 #include <gtest/gtest.h>
 
@@ -10,10 +10,8 @@
 #include <sstream>
 #include <string>
 
-#include "door/payment/payment_info.h"
-#include "door/screen/door_fixture.h"
+#include "door/payment/store_fixture.h"
 #include "door/screen/wildcat_node.h"
-#include "door/store/store.h"
 
 namespace paxly::testing {
 
@@ -28,13 +26,9 @@ inline void WriteFile(const std::filesystem::path& path, const std::string& byte
   out << bytes;
 }
 
-class RecordFixture : public DoorFixture {
+class RecordFixture : public StoreFixture {
  protected:
-  RecordFixture()
-      : wait_clock_(clock_),
-        items_(dir_.path(), services_, wait_clock_),
-        store_{io_, screen_, services_, calendar_, state_, records_, basket_, account_, items_,
-               {}, {}} {
+  RecordFixture() {
     state_.NodeId = "7";
     records_.system = SystemConfig::Defaults();
     records_.system.WildcatHome = "C:\\WC\\";
@@ -52,7 +46,7 @@ class RecordFixture : public DoorFixture {
     std::string lines;
     for (int i = 1; i <= 19; ++i) lines += (i == 12 ? profile : "x") + std::string("\r\n");
     WriteFile(NodeDirectory() / "USERINFO.DAT", lines);
-    ReadNodeFiles(LocateNode("C:\\WC\\", "7", '3', DosLookup(), dir_.path()), account_,
+    ReadNodeFiles(store_.CallerNode(), account_,
                   calendar_.TodayNumber(), services_);
     account_.short_profile = profile;
   }
@@ -61,15 +55,6 @@ class RecordFixture : public DoorFixture {
     return dir_.path() / "wc" / name;
   }
   std::filesystem::path NodeDirectory() const { return dir_.path() / "wc" / "wcwork" / "node7"; }
-
-  DoorWaitClock wait_clock_;
-  ItemFiles items_;
-  StoreState state_;
-  StoreRecords records_;
-  OrderBasket basket_;
-  NodeAccount account_;
-  Store store_;
-  PaymentInfo payment_;
 };
 
 }  // namespace paxly::testing
