@@ -186,12 +186,7 @@ std::optional<std::string> ChangeAccountForCode(Store& store, const Redemption& 
   }
   if (state.Wildcat4) ChangeWildcat4(store, r);
   if (state.Wildcat3) ChangeWildcat3(store, r);
-  if (!state.LocalVisit) {
-    const SystemConfig& system = store.records.system;
-    WriteNodeFiles(LocateNode(system.WildcatHome, state.NodeId, system.BbsType, store.Lookup(),
-                              store.io.DoorDirectory()),
-                   account, store.services);
-  }
+  if (!state.LocalVisit) WriteNodeFiles(store.CallerNode(), account, store.services);
   return new_expiry;
 }
 

@@ -59,7 +59,7 @@ int main(int argc, char** argv) {
   }
   std::cout << "record_order_bench: " << kRuns << " orders of 15 lines each, pauses skipped\n";
   paxly::sample::SampleDoor wildcat(dir, "1", "BENCH CALLER");
-  wildcat.UseWildcat4Node(dir);
+  wildcat.UseWildcat4Node();
   Report("  Wildcat 4, node files rewritten", Time(wildcat));
   paxly::sample::SampleDoor generic(dir, "2", "BENCH CALLER");
   Report("  generic board, order files only", Time(generic));

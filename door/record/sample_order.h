@@ -70,12 +70,11 @@ class SampleDoor {
 
   // Makes the visit a remote one on Wildcat 4.xx, with the node's SYSINFO.DAT and
   // USERREC.BIN in place and read, as at the start of a visit.
-  void UseWildcat4Node(const std::filesystem::path& directory) {
+  void UseWildcat4Node() {
     state_.Generic = false;
     state_.Wildcat4 = true;
     records_.system.BbsType = '4';
-    const NodeLocation node = LocateNode(records_.system.WildcatHome, state_.NodeId, '4',
-                                         store_.Lookup(), directory);
+    const NodeLocation node = store_.CallerNode();
     std::filesystem::create_directories(node.directory);
     std::string lines;
     for (int i = 1; i <= 19; ++i) lines += "line " + std::to_string(i) + "\r\n";

@@ -87,10 +87,7 @@ UpgradeOutcome ApplyUpgrades(Store& store) {
     if (state.Wildcat4) ApplyWildcat4(store, outcome.choice);
     if (state.Wildcat3) ApplyWildcat3(store, outcome.choice);
     if (!state.LocalVisit && (state.Wildcat3 || state.Wildcat4)) {
-      const SystemConfig& system = store.records.system;
-      WriteNodeFiles(LocateNode(system.WildcatHome, state.NodeId, system.BbsType,
-                                store.Lookup(), store.io.DoorDirectory()),
-                     store.account, store.services);
+      WriteNodeFiles(store.CallerNode(), store.account, store.services);
     }
   }
   outcome.expiry_removed = store.basket.ExpiryRemoved;

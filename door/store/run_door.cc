@@ -50,9 +50,7 @@ void Visit(Store& store, const std::vector<std::string>& params) {
   InitVisit(store, params);
   if (store.hooks.reset_payment) store.hooks.reset_payment();
 
-  const NodeLocation node = LocateNode(store.records.system.WildcatHome, store.state.NodeId,
-                                       store.records.system.BbsType, store.Lookup(),
-                                       io.DoorDirectory());
+  const NodeLocation node = store.CallerNode();
   if (!store.state.LocalVisit) ReadNodeDoorSys(io, node, store.account, store.services);
   if (!io.Caller().Ansi && !io.Caller().Rip) RequireAnsi(store);
   if (!store.state.LocalVisit && !store.state.Generic) {

@@ -18,6 +18,11 @@ void Store::ReadItem(std::int32_t position) {
   item = ShowableItem(items.ReadItem(state.CurrentCategory, position));
 }
 
+NodeLocation Store::CallerNode() const {
+  return LocateNode(records.system.WildcatHome, state.NodeId, records.system.BbsType, Lookup(),
+                    io.DoorDirectory());
+}
+
 void ClearStoreBasket(Store& store) {
   ClearBasket(store.basket, BasketCompanions{store.hooks.ship_to_present, nullptr, {}});
 }

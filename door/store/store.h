@@ -19,6 +19,7 @@
 #include "door/screen/door_services.h"
 #include "door/screen/node_account.h"
 #include "door/screen/screen.h"
+#include "door/screen/wildcat_node.h"
 #include "door/store/basket.h"
 #include "door/store/store_state.h"
 
@@ -66,6 +67,9 @@ struct Store {
   EnvironmentLookup Lookup() const {
     return [this](const std::string& name) { return io.LookupEnv(name); };
   }
+  // The caller's node: its work directory under the Wildcat home, found from the door's
+  // directory, and the node files this kind of board keeps there.
+  NodeLocation CallerNode() const;
 };
 
 // `item` with the control characters of the texts that the screens and the written order
