@@ -8,6 +8,8 @@
 #include <fstream>
 #include <sstream>
 
+#include "common/card_setup.h"
+#include "door/screen/date_time.h"
 #include "tools/demo_store_visit.h"
 
 namespace paxly::e2e {
@@ -37,7 +39,61 @@ class RecordVisit : public DemoStoreVisit {
     ASSERT_TRUE(door_.WaitForCallerText("Card orders of the demo store"));
     door_.TypeCaller(" ");
   }
+
+  // Tags the silver membership and pays for it with a US personal check of John and Jane
+  // Caller, identified by a social security number; `seller` is the notice's processor and
+  // `completion` the words of its completion notice.
+  void BuyWithCheck(const std::string& seller, const std::string& completion) {
+    TagSilverMembership();
+    PayForTheBasket();
+    ASSERT_TRUE(door_.WaitForCallerText("Pick One --=>"));
+    door_.TypeCaller("2");
+    ASSERT_TRUE(door_.WaitForCallerText("using your CHECKING account."));
+    ASSERT_TRUE(door_.WaitForCallerText(seller));
+    door_.TypeCaller(" ");
+    ASSERT_TRUE(door_.WaitForCallerText("Is this a US or Canada check [U/C] -->"));
+    door_.TypeCaller("u");
+    ASSERT_TRUE(door_.WaitForCallerText("Do you have a check ready? [Y/N] -->"));
+    door_.TypeCaller("y");
+    ASSERT_TRUE(door_.WaitForCallerText("Is this a Personal or Business check [P/B] -->"));
+    door_.TypeCaller("p");
+    Line(2, "First Name ONLY", "john\r");
+    Line(3, "Last Name ONLY", "caller\r");
+    Line(4, "First Name ONLY", "jane\r");
+    Line(5, "Last Name ONLY", "caller\r");
+    Line(6, "Street", "1 main street\r");
+    Line(7, "City", "columbus\r");
+    Line(8, "State", "oh\r");
+    Line(9, "Zip Code", "43215\r");
+    Line(10, "Telephone", "6145550100");
+    Line(11, "Check Number", "1001\r");
+    Line(12, "Routing Number", "011000015\r");
+    Line(13, "Account Number", "98765432\r");
+    ASSERT_TRUE(door_.WaitForCallerText("Will you be using SSN or Drivers License [S/D] -->"));
+    door_.TypeCaller("s");
+    Line(14, "Social Security #", "123456789\r");
+    Confirm('y');
+    ASSERT_TRUE(door_.WaitForCallerText(completion));
+    ASSERT_TRUE(door_.WaitForCallerText(seller));
+    door_.TypeCaller(" ");
+  }
+
+  void ExpectOwnerOnly(const std::string& name) {
+    const fs::perms mode = fs::status(door_.PathOf(name)).permissions() & fs::perms::all;
+    EXPECT_EQ(fs::perms::owner_read | fs::perms::owner_write, mode) << name;
+  }
 };
+
+// The transaction number the files of a recorded order give after "Trans # ": today's day
+// number and six digits of the time.
+::testing::AssertionResult IsTransactionOf(const std::string& number, std::uint16_t day) {
+  const std::string prefix = std::to_string(day);
+  if (number.size() != prefix.size() + 6 || number.rfind(prefix, 0) != 0 ||
+      number.find_first_not_of("0123456789") != std::string::npos) {
+    return ::testing::AssertionFailure() << number << " is not day " << prefix << " + hhmmss";
+  }
+  return ::testing::AssertionSuccess();
+}
 
 TEST_F(RecordVisit, ACardOrderIsRecordedAndTheCallerLeavesThroughTheOrderedScreen) {
   StartToMenu();
@@ -82,6 +138,88 @@ TEST_F(RecordVisit, LoggingOffAfterAnOrderShowsTheOrderedScreenThenTheGoodbye) {
   const std::string log = File("GUESTLOG.001");
   ASSERT_NE(log.find("Logged OFF on: "), std::string::npos);
   EXPECT_LT(log.find("* Updated PAXLY.LOG"), log.find("Logged OFF on: "));
+}
+
+// A card whose processor is Dragon: the order's record in SYSOP.CHG, the only file of it
+// that holds the card number whole.
+TEST_F(RecordVisit, ACardOrderThroughDragonIsOneLineOfSysopChg) {
+  CardSetup card = LoadCardSetup(door_.Dir());
+  card.VisaProcessor = PaymentProcessor::kDragon;
+  card.DragonBbsCode = "DM01";
+  SaveCardSetup(door_.Dir(), card);
+  StartToMenu();
+  TagSilverMembership();
+  PayForTheBasket();
+  ASSERT_TRUE(door_.WaitForCallerText("Pick One --=>"));
+  door_.TypeCaller("1");
+  CardHolder();
+  Line(9, "Credit Card #", "4111 1111 1111 1111\r");
+  Line(10, "Expiration Date", "1228\r");
+  Confirm('y');
+  ASSERT_TRUE(door_.WaitForCallerText("Dragon Business Services"));
+  door_.TypeCaller(" ");
+  ASSERT_TRUE(door_.WaitForCallerTextAt(12, 18, "<<      YOUR ORDER HAS BEEN RECORDED!      >>"));
+  ASSERT_TRUE(WaitMenu());
+
+  const std::string chg = File("SYSOP.CHG");
+  const std::string head =
+      "\"DM01\",\"P\",\"1060\",\"4111111111111111\",\"(614) 555-0100\",\"1228\","
+      "\"John Caller\",\"1 Main Street\",\"Columbus\",\"OH\",\"43215-0000\",\"USA\","
+      "\"12/22/26\",\"\",\"\",\"\",\"\",\"\",\"\",\"\",\"\",\"\",\"\",\"\","
+      "\"Silver membership, 30 days Trans # ";
+  ASSERT_EQ(chg.rfind(head, 0), 0u) << chg;
+  ASSERT_GE(chg.size(), head.size() + 3);
+  EXPECT_EQ(chg.substr(chg.size() - 3), "\"\r\n");
+  EXPECT_TRUE(IsTransactionOf(chg.substr(head.size(), chg.size() - head.size() - 3),
+                              DayNumber(22, 12, 2026)));
+  ExpectOwnerOnly("SYSOP.CHG");
+  EXPECT_TRUE(Logged("Updated SYSOP.CHG"));
+  EXPECT_FALSE(door_.FileExists("DEMOPAY.TXT"));  // the custom processor's file: not this order
+  EXPECT_NE(File("WC/receipt.1").find("Dragon Business Services"), std::string::npos);
+  for (const char* name : {"WC/receipt.1", "WC/lastchg.1", "PAXLY.LOG", "LOG.001",
+                           "GUESTLOG.001"}) {
+    EXPECT_EQ(File(name).find("4111111111111111"), std::string::npos) << name;
+  }
+}
+
+// A check whose processor is ATS on the first ATS order of a day: a new sequence in ATS.SEQ,
+// the day's file named from the date, the sequence and the ATS code, and the order's record
+// in it, the only file of the order that holds the account and social security numbers whole.
+TEST_F(RecordVisit, ACheckOrderThroughAtsStartsTheDaysFileAndItsSequence) {
+  CardSetup card = LoadCardSetup(door_.Dir());
+  card.CheckProcessor = PaymentProcessor::kAts;
+  card.AtsCode = "AB123";
+  card.AtsInitials = "JC";
+  card.AtsMerchant = {"Demo Merchant", "1 Bank Street", "Columbus, OH 43215", "Voice 0"};
+  SaveCardSetup(door_.Dir(), card);
+  const std::uint16_t today = DayNumber(22, 12, 2026);
+  // The last ATS order was the day before, in that day's fourth file.
+  door_.WriteFile("ATS.SEQ", std::to_string(today - 1) + "\r\n4\r\n");
+  StartToMenu();
+  BuyWithCheck("Demo Merchant", "This transaction processed by:");
+  ASSERT_TRUE(door_.WaitForCallerTextAt(12, 18, "<<      YOUR ORDER HAS BEEN RECORDED!      >>"));
+  ASSERT_TRUE(WaitMenu());
+
+  EXPECT_EQ(File("ATS.SEQ"), std::to_string(today) + "\r\n1\r\n");
+  // December is "C", the 22nd "M", the day's first sequence "0".
+  const std::string ats = File("CM0AB123.ATS");
+  EXPECT_EQ(ats,
+            "\"AB123\",\"\",,1,26/12/22,\"C\",\"\",\"John\",\"Caller\",\"Jane\",\"Caller\","
+            "\"1 Main Street\",\"Columbus\",\"OH\",\"43215\",\"6145550100\",\"John Caller\",,"
+            "\"1001\",10.60,\"011000015\",\"98765432\",\"Silver membership, 30 days\",\"\","
+            "\"123456789\",F,F,,\"JC\",\"\",\"\"\r\n");
+  ExpectOwnerOnly("CM0AB123.ATS");
+  EXPECT_FALSE(door_.FileExists("SYSOP.CHG"));
+  EXPECT_FALSE(door_.FileExists("DEMOPAY.TXT"));
+  const std::string receipt = File("WC/receipt.1");
+  EXPECT_NE(receipt.find("Account Numb: ****5432\r\n"), std::string::npos) << receipt;
+  EXPECT_NE(receipt.find("SSN.........: *****6789\r\n"), std::string::npos) << receipt;
+  EXPECT_NE(receipt.find("Demo Merchant"), std::string::npos);
+  for (const char* name : {"WC/receipt.1", "WC/lastchg.1", "PAXLY.LOG", "LOG.001",
+                           "GUESTLOG.001"}) {
+    EXPECT_EQ(File(name).find("98765432"), std::string::npos) << name;
+    EXPECT_EQ(File(name).find("123456789"), std::string::npos) << name;
+  }
 }
 
 TEST_F(RecordVisit, WithoutAnOrderTheOrderedScreenIsNotShown) {
