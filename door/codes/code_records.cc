@@ -76,7 +76,11 @@ void ChangeWildcat4(Store& store, const Redemption& r) {
     account.profile = TrimRight(r.level).substr(0, kUserProfileCapacity);
     if (record) record->SetProfile(account.profile);
   }
-  if (r.remove_expiry && record) record->SetExpiryDay(kNoDate);
+  if (r.remove_expiry) {
+    if (record) record->SetExpiryDay(kNoDate);
+    // An order later in the call would otherwise give the account a date again.
+    store.basket.ExpiryRemoved = true;
+  }
 }
 
 void ChangeWildcat3(Store& store, const Redemption& r) {

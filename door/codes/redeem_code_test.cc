@@ -8,6 +8,7 @@
 
 #include "common/dos_path.h"
 #include "door/record/record_fixture.h"
+#include "door/record/upgrades.h"
 #include "door/screen/date_time.h"
 #include "door/screen/text_lines.h"
 #include "door/screen/wildcat_node.h"
@@ -62,8 +63,7 @@ class RedeemFixture : public testing::RecordFixture {
       testing::WriteFile(NodeDirectory() / "USERINFO.DAT", lines);
     }
     if (type != 'G') {
-      ReadNodeFiles(LocateNode("C:\\WC\\", "7", type, DosLookup(), dir_.path()), account_,
-                    calendar_.TodayNumber(), services_);
+      ReadNodeFiles(store_.CallerNode(), account_, calendar_.TodayNumber(), services_);
     }
     if (type != '4') account_.expiry_date = "12/31/26";
   }
@@ -267,6 +267,36 @@ TEST_F(RedeemFixture, NoLevelKeepsTheProfileAndRemoveExpiryClearsTheDate) {
     EXPECT_EQ("BRONZE", UserRecordOnDisk().Profile()) << level;
     EXPECT_EQ(kNoDate, UserRecordOnDisk().ExpiryDay()) << level;
   }
+}
+
+// The removed expiry stays removed for an order later in the call, whose days would
+// otherwise put a date back (until the basket is emptied).
+TEST_F(RedeemFixture, AnExpiryRemovedByACodeStaysRemovedThroughALaterOrder) {
+  Board('4');
+  Offer(CodeList::kBbs10);
+  records_.codes.CodeRemoveExpiry[ListIndex(CodeList::kBbs10)] = true;
+  testing::WriteFile(DoorFile("BBS10.LST"), "ONE\r\n");
+  Redeem('9', "ONE\r");
+  ASSERT_EQ(kNoDate, UserRecordOnDisk().ExpiryDay());
+
+  BasketLine month;
+  month.Description = "One more month";
+  month.Quantity = 1;
+  month.QuantityValue = 1;
+  month.ChangeProfile = true;
+  month.NewProfile = "SILVER";
+  month.ExpireDays = 30;
+  AppendBasketLine(basket_, month);
+  const UpgradeOutcome outcome = ApplyUpgrades(store_);
+  EXPECT_TRUE(outcome.expiry_removed);
+  EXPECT_EQ(kNoDate, UserRecordOnDisk().ExpiryDay());
+  EXPECT_EQ("SILVER", UserRecordOnDisk().Profile());
+  EXPECT_NE(std::string::npos, WriteUpgradeLines(store_, outcome).find("Expire Date REMOVED"));
+
+  ClearStoreBasket(store_);
+  AppendBasketLine(basket_, month);
+  EXPECT_FALSE(ApplyUpgrades(store_).expiry_removed);
+  EXPECT_NE(kNoDate, UserRecordOnDisk().ExpiryDay());
 }
 
 TEST_F(RedeemFixture, Wildcat3TakesMinutesAndProfileIntoUserInfo) {
