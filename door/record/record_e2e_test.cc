@@ -9,6 +9,8 @@
 #include <sstream>
 
 #include "common/card_setup.h"
+#include "common/item_files.h"
+#include "common/shared_file.h"
 #include "door/screen/date_time.h"
 #include "tools/demo_store_visit.h"
 
@@ -220,6 +222,30 @@ TEST_F(RecordVisit, ACheckOrderThroughAtsStartsTheDaysFileAndItsSequence) {
     EXPECT_EQ(File(name).find("98765432"), std::string::npos) << name;
     EXPECT_EQ(File(name).find("123456789"), std::string::npos) << name;
   }
+}
+
+// The line dropped at the shipping screen, after the payment was confirmed: the order's
+// files are written only once the recording box shows, so none is there.
+TEST_F(RecordVisit, ALineDroppedAtTheShippingScreenLeavesNoOrderFile) {
+  {
+    SilentFileProblemReporter reporter;
+    SystemWaitClock clock;
+    ItemFiles items(door_.Dir(), reporter, clock);
+    ItemRecord silver = items.ReadItem('A', 0);
+    silver.VerifyShipping = true;
+    items.WriteItem('A', 0, silver);
+  }
+  StartToMenu();
+  BuyWithCard();
+  ASSERT_TRUE(door_.WaitForCallerText("will require shipment."));
+  ASSERT_TRUE(door_.WaitForCallerText("Pick One --=>"));
+  door_.DropCarrier();
+  EXPECT_TRUE(door_.ExitsWith(0));
+  for (const char* name : {"WC/receipt.1", "WC/lastchg.1", "batch1.bat", "PAXLY.LOG", "LOG.001",
+                           "DEMOPAY.TXT", "failed.log"}) {
+    EXPECT_FALSE(door_.FileExists(name)) << name;
+  }
+  EXPECT_FALSE(Logged("Created RECEIPT.1"));
 }
 
 TEST_F(RecordVisit, WithoutAnOrderTheOrderedScreenIsNotShown) {
