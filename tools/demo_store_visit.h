@@ -125,6 +125,33 @@ class DemoStoreVisit : public ::testing::Test {
     Line(8, "Telephone", "6145550100");
   }
 
+  // Check entry's three choices after the check notice: `bank` "u" or "c", a check ready,
+  // `kind` "p" or "b"; ready for line A.
+  void CheckKinds(char bank, char kind) {
+    ASSERT_TRUE(door_.WaitForCallerText("Is this a US or Canada check [U/C] -->"));
+    door_.TypeCaller(std::string(1, bank));
+    ASSERT_TRUE(door_.WaitForCallerText("Do you have a check ready? [Y/N] -->"));
+    door_.TypeCaller("y");
+    ASSERT_TRUE(door_.WaitForCallerText("Is this a Personal or Business check [P/B] -->"));
+    door_.TypeCaller(std::string(1, kind));
+    ASSERT_TRUE(door_.WaitForCallerTextAt(3, 72, "QUIT"));
+  }
+
+  // A US personal check's lines up to the check number: John and Jane Caller of Columbus,
+  // Ohio, check 1001.
+  void JointCheckHolders() {
+    Line(2, "First Name ONLY", "john\r");
+    Line(3, "Last Name ONLY", "caller\r");
+    Line(4, "First Name ONLY", "jane\r");
+    Line(5, "Last Name ONLY", "caller\r");
+    Line(6, "Street", "1 main street\r");
+    Line(7, "City", "columbus\r");
+    Line(8, "State", "oh\r");
+    Line(9, "Zip Code", "432151234\r");
+    Line(10, "Telephone", "6145550100");
+    Line(11, "Check Number", "1001\r");
+  }
+
   // Answers the review of card or check entry.
   void Confirm(char answer) {
     ASSERT_TRUE(door_.WaitForCallerText("Is Info. correct [Y/N/A]"));

@@ -56,6 +56,15 @@ class CheckoutVisit : public DemoStoreVisit {
     door_.TypeCaller(std::string(1, key));
   }
 
+  // The custom processor's check notice and the three choices, up to the first name line.
+  void StartCheck(char bank, char kind) {
+    ASSERT_TRUE(door_.WaitForCallerText("using your CHECKING account."));
+    EXPECT_TRUE(door_.WaitForCallerTextAt(7, 30, "Paxly Demo BBS"));
+    ASSERT_TRUE(door_.WaitForCallerText("Check orders of the demo store"));
+    door_.TypeCaller(" ");
+    CheckKinds(bank, kind);
+  }
+
   // The directory holds what it held before checkout, the activity log aside.
   void ExpectNoFileChanged() {
     const std::map<std::string, std::string> after = Snapshot(door_.Dir());
@@ -271,35 +280,11 @@ TEST_F(CheckoutVisit, TheQuestionsOfTheBasketAreAskedOnceAndTheShippingAddressCo
 
 // ---- Checks ------------------------------------------------------------------------------
 
-// The check notice and the three choices, up to the first name line.
-void StartCheck(DoorProcess& door, char bank, char kind) {
-  ASSERT_TRUE(door.WaitForCallerText("using your CHECKING account."));
-  EXPECT_TRUE(door.WaitForCallerTextAt(7, 30, "Paxly Demo BBS"));
-  ASSERT_TRUE(door.WaitForCallerText("Check orders of the demo store"));
-  door.TypeCaller(" ");
-  ASSERT_TRUE(door.WaitForCallerText("Is this a US or Canada check [U/C] -->"));
-  door.TypeCaller(std::string(1, bank));
-  ASSERT_TRUE(door.WaitForCallerText("Do you have a check ready? [Y/N] -->"));
-  door.TypeCaller("y");
-  ASSERT_TRUE(door.WaitForCallerText("Is this a Personal or Business check [P/B] -->"));
-  door.TypeCaller(std::string(1, kind));
-  ASSERT_TRUE(door.WaitForCallerTextAt(3, 72, "QUIT"));
-}
-
 TEST_F(CheckoutVisit, AUsPersonalCheckWithAJointAccount) {
   ToCheckout();
   ChoosePayment('2');
-  StartCheck(door_, 'u', 'p');
-  Line(2, "First Name ONLY", "john\r");
-  Line(3, "Last Name ONLY", "caller\r");
-  Line(4, "First Name ONLY", "jane\r");
-  Line(5, "Last Name ONLY", "caller\r");
-  Line(6, "Street", "1 main street\r");
-  Line(7, "City", "columbus\r");
-  Line(8, "State", "oh\r");
-  Line(9, "Zip Code", "432151234\r");
-  Line(10, "Telephone", "6145550100");
-  Line(11, "Check Number", "1001\r");
+  StartCheck('u', 'p');
+  JointCheckHolders();
   // A routing number with a wrong check digit is explained and asked again.
   Line(12, "Routing Number", "011000016\r");
   ASSERT_TRUE(door_.WaitForCallerText("[PRESS ANY KEY TO CONTINUE]"));
@@ -338,7 +323,7 @@ TEST_F(CheckoutVisit, AUsPersonalCheckWithAJointAccount) {
 TEST_F(CheckoutVisit, ACanadianBusinessCheckHasNoLineD) {
   ToCheckout();
   ChoosePayment('2');
-  StartCheck(door_, 'c', 'b');
+  StartCheck('c', 'b');
   Line(2, "Company Name", "maple software ltd\r");
   Line(3, "First Name ONLY", "anne\r");
   Line(4, "Last Name ONLY", "tremblay\r");
@@ -375,7 +360,7 @@ TEST_F(CheckoutVisit, ACanadianBusinessCheckHasNoLineD) {
 TEST_F(CheckoutVisit, QuitAsANameAbandonsCheckEntry) {
   ToCheckout();
   ChoosePayment('2');
-  StartCheck(door_, 'u', 'p');
+  StartCheck('u', 'p');
   Line(2, "First Name ONLY", "john\r");
   Line(3, "Last Name ONLY", "quit\r");
   ASSERT_TRUE(WaitMenu());

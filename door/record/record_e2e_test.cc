@@ -28,8 +28,9 @@ class RecordVisit : public DemoStoreVisit {
     door_.WriteFile("LOG.DAT", "@DATE@ @CALLER@ @NUMB@ @TOTAL@\r\n");
   }
 
-  // Tags the silver membership and pays for it with a Visa card.
-  void BuyWithCard() {
+  // Tags the silver membership and pays for it with a Visa card; `seller` stands in the
+  // card notice of the Visa's processor.
+  void BuyWithCard(const std::string& seller = "Card orders of the demo store") {
     TagSilverMembership();
     PayForTheBasket();
     ASSERT_TRUE(door_.WaitForCallerText("Pick One --=>"));
@@ -38,7 +39,7 @@ class RecordVisit : public DemoStoreVisit {
     Line(9, "Credit Card #", "4111-1111-1111-1111\r");
     Line(10, "Expiration Date", "1228\r");
     Confirm('y');
-    ASSERT_TRUE(door_.WaitForCallerText("Card orders of the demo store"));
+    ASSERT_TRUE(door_.WaitForCallerText(seller));
     door_.TypeCaller(" ");
   }
 
@@ -53,22 +54,8 @@ class RecordVisit : public DemoStoreVisit {
     ASSERT_TRUE(door_.WaitForCallerText("using your CHECKING account."));
     ASSERT_TRUE(door_.WaitForCallerText(seller));
     door_.TypeCaller(" ");
-    ASSERT_TRUE(door_.WaitForCallerText("Is this a US or Canada check [U/C] -->"));
-    door_.TypeCaller("u");
-    ASSERT_TRUE(door_.WaitForCallerText("Do you have a check ready? [Y/N] -->"));
-    door_.TypeCaller("y");
-    ASSERT_TRUE(door_.WaitForCallerText("Is this a Personal or Business check [P/B] -->"));
-    door_.TypeCaller("p");
-    Line(2, "First Name ONLY", "john\r");
-    Line(3, "Last Name ONLY", "caller\r");
-    Line(4, "First Name ONLY", "jane\r");
-    Line(5, "Last Name ONLY", "caller\r");
-    Line(6, "Street", "1 main street\r");
-    Line(7, "City", "columbus\r");
-    Line(8, "State", "oh\r");
-    Line(9, "Zip Code", "43215\r");
-    Line(10, "Telephone", "6145550100");
-    Line(11, "Check Number", "1001\r");
+    CheckKinds('u', 'p');
+    JointCheckHolders();
     Line(12, "Routing Number", "011000015\r");
     Line(13, "Account Number", "98765432\r");
     ASSERT_TRUE(door_.WaitForCallerText("Will you be using SSN or Drivers License [S/D] -->"));
@@ -150,16 +137,7 @@ TEST_F(RecordVisit, ACardOrderThroughDragonIsOneLineOfSysopChg) {
   card.DragonBbsCode = "DM01";
   SaveCardSetup(door_.Dir(), card);
   StartToMenu();
-  TagSilverMembership();
-  PayForTheBasket();
-  ASSERT_TRUE(door_.WaitForCallerText("Pick One --=>"));
-  door_.TypeCaller("1");
-  CardHolder();
-  Line(9, "Credit Card #", "4111 1111 1111 1111\r");
-  Line(10, "Expiration Date", "1228\r");
-  Confirm('y');
-  ASSERT_TRUE(door_.WaitForCallerText("Dragon Business Services"));
-  door_.TypeCaller(" ");
+  BuyWithCard("Dragon Business Services");
   ASSERT_TRUE(door_.WaitForCallerTextAt(12, 18, "<<      YOUR ORDER HAS BEEN RECORDED!      >>"));
   ASSERT_TRUE(WaitMenu());
 
