@@ -226,6 +226,52 @@ TEST_F(RecordVisit, ALineDroppedAtTheShippingScreenLeavesNoOrderFile) {
   EXPECT_FALSE(Logged("Created RECEIPT.1"));
 }
 
+// What a hostile caller types at card entry stays plain text: escape and control bytes never
+// reach a file, quotes and commas cannot break SYSOP.CHG's fields, and a macro name typed as
+// an address is not filled in as one in the custom log.
+TEST_F(RecordVisit, HostileTextTypedAtCardEntryStaysTextInEveryFile) {
+  CardSetup card = LoadCardSetup(door_.Dir());
+  card.VisaProcessor = PaymentProcessor::kDragon;
+  card.DragonBbsCode = "DM01";
+  SaveCardSetup(door_.Dir(), card);
+  door_.WriteFile("LOG.DAT", "@STREET@|@NUMB@\r\n");
+  StartToMenu();
+  TagSilverMembership();
+  PayForTheBasket();
+  ASSERT_TRUE(door_.WaitForCallerText("Pick One --=>"));
+  door_.TypeCaller("1");
+  Line(2, "Card Holders Name", "john\x1b[2J\x07\x01 caller\r");
+  Line(3, "Street", "12 \"Main\", St @NUMB@ %PATH%\r");
+  Line(4, "City", "columbus\r");
+  Line(5, "Country", "\r");
+  Line(6, "State", "oh\r");
+  Line(7, "Zip Code", "43215\r");
+  Line(8, "Telephone", "6145550100");
+  Line(9, "Credit Card #", "4111111111111111\r");
+  Line(10, "Expiration Date", "1228\r");
+  Confirm('y');
+  ASSERT_TRUE(door_.WaitForCallerText("Dragon Business Services"));
+  door_.TypeCaller(" ");
+  ASSERT_TRUE(door_.WaitForCallerTextAt(12, 18, "<<      YOUR ORDER HAS BEEN RECORDED!      >>"));
+  ASSERT_TRUE(WaitMenu());
+
+  const std::string chg = File("SYSOP.CHG");
+  EXPECT_NE(chg.find(",\"12 'Main', St @NUMB@ %PATH%\","), std::string::npos) << chg;
+  std::size_t separators = 0;
+  for (std::size_t at = chg.find("\",\""); at != std::string::npos; at = chg.find("\",\"", at + 1)) {
+    ++separators;
+  }
+  EXPECT_EQ(separators, 24u) << chg;
+  EXPECT_EQ(File("LOG.001"), "12 \"Main\", St @NUMB@ %PATH%|************1111\r\n");
+  for (const char* name : {"SYSOP.CHG", "WC/receipt.1", "WC/lastchg.1", "PAXLY.LOG", "LOG.001",
+                           "batch1.bat"}) {
+    const std::string text = File(name);
+    for (char c : text) {
+      EXPECT_FALSE(c == '\x1b' || c == '\x07' || c == '\x01') << name;
+    }
+  }
+}
+
 TEST_F(RecordVisit, WithoutAnOrderTheOrderedScreenIsNotShown) {
   StartToMenu();
   door_.TypeCaller("q");
