@@ -92,12 +92,6 @@ void ChangeWildcat3(Store& store, const Redemption& r) {
   }
 }
 
-void Append(Store& store, const std::string& path, const std::string& text) {
-  SharedFile file = store.services.OpenShared(path);
-  file.Append(text);
-  file.Close();
-}
-
 }  // namespace
 
 std::string KindLogName(char kind) {
@@ -222,13 +216,13 @@ void ApplyCode(Store& store, const Redemption& r) {
   const std::string home = store.records.system.WildcatHome;
   const std::string kind = KindLogName(r.kind);
   store.Log("Created " + kind + " LASTCHG." + f.node_id);
-  Append(store, home + "lastchg." + f.node_id, CodeNoticeText(f));
+  store.AppendShared(home + "lastchg." + f.node_id, CodeNoticeText(f));
   store.Log("Created " + kind + " RECEIPT." + f.node_id);
-  Append(store, home + "receipt." + f.node_id, CodeReceiptText(f));
+  store.AppendShared(home + "receipt." + f.node_id, CodeReceiptText(f));
   WriteBatchFile(store);
   const std::string log = CodeLogFile(r.kind);
   store.Log("Updated " + log);
-  Append(store, log, CodeLogText(f));
+  store.AppendShared(log, CodeLogText(f));
   store.state.OrderRecordedThisCall = true;
 }
 

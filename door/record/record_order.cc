@@ -35,12 +35,6 @@ std::optional<std::vector<std::string>> ReadOptionalLines(const Store& store,
   return TextFileLines(text);
 }
 
-void AppendShared(Store& store, const std::string& path, const std::string& block) {
-  SharedFile file = store.services.OpenShared(path);
-  file.Append(block);
-  file.Close();
-}
-
 std::string HomeFile(const Store& store, const std::string& stem) {
   return store.records.system.WildcatHome + stem + store.state.NodeId;
 }
@@ -54,7 +48,7 @@ void WriteCustomLog(Store& store, const PaymentInfo& payment) {
   for (const std::string& line : lines->empty() ? one_empty_line : *lines) {
     block += ExpandMacros(TrimRight(line), macros, kCustomLogPasses) + "\r\n";
   }
-  AppendShared(store, CustomLogName(store.state.NodeId), block);
+  store.AppendShared(CustomLogName(store.state.NodeId), block);
   store.Log("Updated Custom Log File");
 }
 
@@ -65,14 +59,14 @@ void WriteCustomDropFile(Store& store, const PaymentInfo& payment) {
   const std::string line = ExpandMacros((*lines)[0], macros, kDropFilePasses);
   const std::string& name = store.records.card.CustomDropFileName;
   store.Log("Updated " + name);
-  AppendShared(store, name, line + "\r\n");
+  store.AppendShared(name, line + "\r\n");
 }
 
 void WriteProcessorFile(Store& store, const PaymentInfo& payment) {
   switch (payment.Processor) {
     case PaymentProcessor::kDragon:
       store.Log("Updated SYSOP.CHG");
-      AppendShared(store, kSysopChgName, SysopChgLine(store, payment));
+      store.AppendShared(kSysopChgName, SysopChgLine(store, payment));
       break;
     case PaymentProcessor::kCustom:
       WriteCustomDropFile(store, payment);
@@ -125,18 +119,18 @@ void WriteOrderFiles(Store& store, PaymentInfo& payment, const UpgradeOutcome& u
   const std::string& node = store.state.NodeId;
 
   store.Log("Created RECEIPT." + node);
-  AppendShared(store, HomeFile(store, "receipt."), ReceiptText(store, payment, table.text));
+  store.AppendShared(HomeFile(store, "receipt."), ReceiptText(store, payment, table.text));
 
   store.Log("Created LASTCHG." + node);
   const std::optional<std::vector<std::string>> notice = ReadOptionalLines(store, "snotice.txt");
-  AppendShared(store, HomeFile(store, "lastchg."),
+  store.AppendShared(HomeFile(store, "lastchg."),
                SysopNoticeText(store, payment, table.text, upgrades, notice.has_value(),
                                notice.value_or(std::vector<std::string>{})));
 
   WriteBatchFile(store);
 
   store.Log("Updated PAXLY.LOG");
-  AppendShared(store, "PAXLY.LOG", OrderLogText(store, payment, table.text, upgrades));
+  store.AppendShared("PAXLY.LOG", OrderLogText(store, payment, table.text, upgrades));
 
   WriteCustomLog(store, payment);
   WriteProcessorFile(store, payment);

@@ -171,10 +171,9 @@ bool IsBadName(Store& store) {
 
 void LogFailure(Store& store, const std::string& failed_entry_text) {
   store.Log("Updated FAILED.LOG");
-  SharedFile file = store.services.OpenShared("failed.log");
-  file.Append(FailedLogEntry(store.io.Caller().UserName, store.calendar.FormatToday("mm/dd/yy"),
-                             failed_entry_text));
-  file.Close();
+  store.AppendShared("failed.log",
+                     FailedLogEntry(store.io.Caller().UserName,
+                                    store.calendar.FormatToday("mm/dd/yy"), failed_entry_text));
 }
 
 int RunDoor(int argc, char** argv, StoreHooks hooks) {

@@ -18,6 +18,12 @@ void Store::ReadItem(std::int32_t position) {
   item = ShowableItem(items.ReadItem(state.CurrentCategory, position));
 }
 
+void Store::AppendShared(std::string_view path, std::string_view block) {
+  SharedFile file = services.OpenShared(path);
+  file.Append(block);
+  file.Close();
+}
+
 NodeLocation Store::CallerNode() const {
   return LocateNode(records.system.WildcatHome, state.NodeId, records.system.BbsType, Lookup(),
                     io.DoorDirectory());

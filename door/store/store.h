@@ -59,6 +59,9 @@ struct Store {
   ItemRecord item;       // the item buffer: always the item last read
 
   void Log(std::string_view text) { services.LogActivity(text, true); }
+  // Appends `block` to a file that every node appends to (a log, a receipt, a processor's
+  // file), in one write under the file's lock, waiting for another node as OpenShared does.
+  void AppendShared(std::string_view path, std::string_view block);
   // Reads the item at `position` of the current category into the buffer, its shown texts
   // made safe to draw (ShowableItem).
   void ReadItem(std::int32_t position);
