@@ -2,6 +2,7 @@
 
 #include "common/number_text.h"
 #include "door/record/batch_file.h"
+#include "door/record/text_block.h"
 #include "door/record/upgrades.h"
 #include "door/screen/date_time.h"
 #include "door/screen/log_entries.h"
@@ -16,36 +17,24 @@ constexpr std::string_view kNoLevel = "NONE";
 
 std::string Rule() { return std::string(57, '='); }
 
-class Lines {
- public:
-  Lines& operator<<(std::string_view line) {
-    text_ += line;
-    text_ += "\r\n";
-    return *this;
-  }
-  std::string Take() { return std::move(text_); }
-
- private:
-  std::string text_;
-};
 
 std::string NumbersType(const CodeRecordFacts& f) {
   return "Numbers type.........: " + f.currency + f.amount;
 }
 
-void CallerBlock(Lines& out, const CodeRecordFacts& f, std::string_view redeemed_label) {
+void CallerBlock(TextBlock& out, const CodeRecordFacts& f, std::string_view redeemed_label) {
   out << "Node number..........: " + f.node_id;
   out << std::string(redeemed_label) + f.code;
   out << "Callers Name.........: " + f.user_name;
   out << "Date.................: " + f.date + "  at: " + f.time;
 }
 
-void UpgradeBlock(Lines& out, const CodeRecordFacts& f) {
+void UpgradeBlock(TextBlock& out, const CodeRecordFacts& f) {
   out << "Upgraded from........: " + f.start_profile;
   out << "Upgraded to..........: " + f.level;
 }
 
-void ExpiryAndBirthLines(Lines& out, const CodeRecordFacts& f) {
+void ExpiryAndBirthLines(TextBlock& out, const CodeRecordFacts& f) {
   if (f.expiry_lines) {
     out << "Current Expire Date..: " + f.current_expiry;
     out << "New user Expire Date.: " + f.new_expiry;
@@ -117,7 +106,7 @@ std::string CodeLogFile(char kind) {
 }
 
 std::string CodeNoticeText(const CodeRecordFacts& f) {
-  Lines out;
+  TextBlock out;
   if (f.kind == 'R') {
     out << "PRIVATE number redeemed";
   } else {
@@ -134,7 +123,7 @@ std::string CodeNoticeText(const CodeRecordFacts& f) {
 }
 
 std::string CodeReceiptText(const CodeRecordFacts& f) {
-  Lines out;
+  TextBlock out;
   out << "Thank you, " + f.first_name << "" << "Your CODE has been redeemed!" << "";
   out << "The information below is provided to you for your records." << "";
   if (f.kind != 'R') {
@@ -156,7 +145,7 @@ std::string CodeReceiptText(const CodeRecordFacts& f) {
 }
 
 std::string CodeLogText(const CodeRecordFacts& f) {
-  Lines out;
+  TextBlock out;
   out << kLogSeparator;
   out << "Numbers left.........: " + FormatWhole(f.numbers_left);
   out << (f.kind == 'R' ? std::string("PRIVATE number redeemed") : NumbersType(f));
