@@ -3,6 +3,7 @@
 #include <limits>
 
 #include "common/number_text.h"
+#include "door/record/text_block.h"
 #include "door/screen/date_time.h"
 #include "door/screen/text_utils.h"
 #include "door/screen/wildcat_node.h"
@@ -95,21 +96,21 @@ UpgradeOutcome ApplyUpgrades(Store& store) {
 }
 
 std::string WriteUpgradeLines(const Store& store, const UpgradeOutcome& outcome) {
-  std::string text;
+  TextBlock out;
   const std::string& start_profile = store.account.short_profile;
   if (!store.state.Generic) {
     const std::string new_profile = TrimRight(outcome.choice.new_profile);
     const bool changed = outcome.choice.change && new_profile != TrimRight(start_profile);
-    text += "Upgraded from........: " + PadCut(start_profile, kShortProfileLength) +
-            "     Upgraded to......: " + (changed ? new_profile : "NO LEVEL CHANGE") + "\r\n";
+    out << "Upgraded from........: " + PadCut(start_profile, kShortProfileLength) +
+               "     Upgraded to......: " + (changed ? new_profile : "NO LEVEL CHANGE");
   }
   if (outcome.expiry_removed) {
-    text += "Expire Date REMOVED By Paxly -*- Users EXPIRE now based on credits\r\n";
+    out << "Expire Date REMOVED By Paxly -*- Users EXPIRE now based on credits";
   } else if (outcome.choice.days > 0) {
-    text += "Current Expire Date..: " + store.account.expiry_date +
-            "       New Expire Date..: " + outcome.new_expiry_date + "\r\n";
+    out << "Current Expire Date..: " + store.account.expiry_date +
+               "       New Expire Date..: " + outcome.new_expiry_date;
   }
-  return text;
+  return out.Take();
 }
 
 }  // namespace paxly
