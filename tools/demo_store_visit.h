@@ -7,9 +7,13 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <optional>
 #include <string>
 
+#include "common/shared_file.h"
+#include "common/system_config.h"
+#include "door/screen/user_record.h"
 #include "test/e2e/harness.h"
 #include "tools/demo_store.h"
 
@@ -156,6 +160,29 @@ class DemoStoreVisit : public ::testing::Test {
   void Confirm(char answer) {
     ASSERT_TRUE(door_.WaitForCallerText("Is Info. correct [Y/N/A]"));
     door_.TypeCaller(std::string(1, answer));
+  }
+
+  // The board made Wildcat 4.xx: SYSTEM.CFG says so, and node 1's SYSINFO.DAT (nineteen
+  // lines "sysinfo 1" ...) and USERREC.BIN (`record`, then "next record") stand beside its
+  // door.sys.
+  void MakeWildcat4(const UserRecord& record) {
+    SilentFileProblemReporter reporter;
+    SystemConfig system = LoadSystemConfig(door_.Dir(), reporter);
+    system.BbsType = '4';
+    SaveSystemConfig(door_.Dir(), system);
+    std::string sysinfo;
+    for (int i = 1; i <= 19; ++i) sysinfo += "sysinfo " + std::to_string(i) + "\r\n";
+    door_.WriteFile("WC/WCWORK/NODE1/SYSINFO.DAT", sysinfo);
+    door_.WriteFile("WC/WCWORK/NODE1/USERREC.BIN",
+                    std::string(record.bytes().begin(), record.bytes().end()) + "next record");
+  }
+
+  // Node 1's user record as the door left it.
+  UserRecord NodeUserRecord() const {
+    const std::string bytes = File("WC/WCWORK/NODE1/USERREC.BIN");
+    UserRecord::Bytes b{};
+    std::copy_n(bytes.begin(), std::min(bytes.size(), b.size()), b.begin());
+    return UserRecord(b);
   }
 
   std::string faketime_ = "@2026-12-22 10:00:00 x10";

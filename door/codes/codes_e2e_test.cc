@@ -31,24 +31,16 @@ class CodeVisit : public DemoStoreVisit {
     return demo;
   }
 
-  // The board made Wildcat 4.xx: node 1's SYSINFO.DAT and USERREC.BIN beside its door.sys;
-  // TABS25 codes give a profile, days, minutes and credits.
+  // The board made Wildcat 4.xx for a BRONZE caller expiring on 12/31/26, his account
+  // balance 10 below the cap; TABS25 codes give a profile, days, minutes and credits.
   void MakeWildcat4() {
-    SilentFileProblemReporter reporter;
-    SystemConfig system = LoadSystemConfig(door_.Dir(), reporter);
-    system.BbsType = '4';
-    SaveSystemConfig(door_.Dir(), system);
-    std::string sysinfo;
-    for (int i = 1; i <= 19; ++i) sysinfo += "sysinfo " + std::to_string(i) + "\r\n";
-    door_.WriteFile("WC/WCWORK/NODE1/SYSINFO.DAT", sysinfo);
     UserRecord record;
     record.SetProfile("BRONZE");
     record.SetExpiryDay(DayNumber(31, 12, 2026));
     record.SetAccountBalance(kMax - 10);
     record.SetNetmailBalance(3);
     record.SetBillingCredits(4);
-    door_.WriteFile("WC/WCWORK/NODE1/USERREC.BIN",
-                    std::string(record.bytes().begin(), record.bytes().end()) + "next record");
+    DemoStoreVisit::MakeWildcat4(record);
 
     CodesSetup codes = LoadCodes(door_.Dir());
     const std::size_t i = ListIndex(CodeList::kTabs25);
@@ -77,12 +69,6 @@ class CodeVisit : public DemoStoreVisit {
         "the cursor in the code field"));
   }
 
-  UserRecord NodeUserRecord() const {
-    const std::string bytes = File("WC/WCWORK/NODE1/USERREC.BIN");
-    UserRecord::Bytes b{};
-    std::copy_n(bytes.begin(), std::min(bytes.size(), b.size()), b.begin());
-    return UserRecord(b);
-  }
 };
 
 // On the demo store as it is written (a generic board): a code of each kind is accepted and

@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <limits>
 #include <fstream>
 #include <sstream>
 
@@ -12,6 +13,7 @@
 #include "common/item_files.h"
 #include "common/shared_file.h"
 #include "door/screen/date_time.h"
+#include "door/screen/text_lines.h"
 #include "tools/demo_store_visit.h"
 
 namespace paxly::e2e {
@@ -32,6 +34,11 @@ class RecordVisit : public DemoStoreVisit {
   // card notice of the Visa's processor.
   void BuyWithCard(const std::string& seller = "Card orders of the demo store") {
     TagSilverMembership();
+    PayByCard(seller);
+  }
+
+  // Pays for the basket with a Visa card.
+  void PayByCard(const std::string& seller = "Card orders of the demo store") {
     PayForTheBasket();
     ASSERT_TRUE(door_.WaitForCallerText("Pick One --=>"));
     door_.TypeCaller("1");
@@ -270,6 +277,40 @@ TEST_F(RecordVisit, HostileTextTypedAtCardEntryStaysTextInEveryFile) {
       EXPECT_FALSE(c == '\x1b' || c == '\x07' || c == '\x01') << name;
     }
   }
+}
+
+// On a Wildcat 4.xx board the order's upgrade goes into the node's files before anything is
+// recorded: the gold membership's profile, a year from the later expiry, its minutes and
+// its credits (capped), the rest of USERREC.BIN untouched; the notice says so.
+TEST_F(RecordVisit, AWildcat4OrderPutsItsUpgradeIntoTheNodeFiles) {
+  UserRecord record;
+  record.SetProfile("BRONZE");
+  record.SetExpiryDay(DayNumber(31, 12, 2026));
+  record.SetAccountBalance(std::numeric_limits<std::int32_t>::max() - 100);
+  MakeWildcat4(record);
+  StartToMenu();
+  OpenBrief('a');
+  BuyInBrief(2);
+  door_.TypeCaller("q");
+  ASSERT_TRUE(WaitMenu());
+  PayByCard();
+  ASSERT_TRUE(door_.WaitForCallerTextAt(12, 18, "<<      YOUR ORDER HAS BEEN RECORDED!      >>"));
+  ASSERT_TRUE(WaitMenu());
+
+  const UserRecord after = NodeUserRecord();
+  EXPECT_EQ(after.Profile(), "GOLD");
+  EXPECT_EQ(after.ExpiryDay(), DayNumber(31, 12, 2027));
+  EXPECT_EQ(after.AccountBalance(), std::numeric_limits<std::int32_t>::max());
+  EXPECT_EQ(File("WC/WCWORK/NODE1/USERREC.BIN").substr(kUserRecordSize), "next record");
+  const std::vector<std::string> sysinfo = TextFileLines(File("WC/WCWORK/NODE1/SYSINFO.DAT"));
+  ASSERT_EQ(sysinfo.size(), 19u);
+  EXPECT_EQ(sysinfo[5], "240");
+  EXPECT_EQ(sysinfo[6], "sysinfo 7");
+  const std::string notice = File("WC/lastchg.1");
+  EXPECT_NE(notice.find("Upgraded from........: BRONZE         Upgraded to......: GOLD\r\n"),
+            std::string::npos) << notice;
+  EXPECT_NE(notice.find("Current Expire Date..: 12/31/26       New Expire Date..: 12/31/27\r\n"),
+            std::string::npos) << notice;
 }
 
 TEST_F(RecordVisit, WithoutAnOrderTheOrderedScreenIsNotShown) {
