@@ -2,8 +2,10 @@
 // Test support for whole visits of the demo store: the paxly program started as a BBS starts
 // it on node 1 for JOHN CALLER on COM1, the caller on a socketpair and the sysop at a
 // terminal (test/e2e/harness.h), and the walks that most visits share: from the start to
-// the main menu, into a category, tagging an item, paying, and the payer's lines of card
-// entry. The including test target defines PAXLY_PATH, the door program's path.
+// the main menu, into a category, tagging an item, paying, the payer's lines of card and
+// check entry, and the board made Wildcat 4.xx. The including test target defines
+// PAXLY_PATH, the door program's path, and links what it uses (the node files need
+// paxly_screen).
 
 #include <gtest/gtest.h>
 
