@@ -158,6 +158,20 @@ class DemoStoreVisit : public ::testing::Test {
     Line(11, "Check Number", "1001\r");
   }
 
+  // From the main menu: pays for the basket with John Caller's Visa card, confirmed;
+  // `seller` stands in the card notice of the Visa's processor.
+  void PayByCard(const std::string& seller = "Card orders of the demo store") {
+    PayForTheBasket();
+    ASSERT_TRUE(door_.WaitForCallerText("Pick One --=>"));
+    door_.TypeCaller("1");
+    CardHolder();
+    Line(9, "Credit Card #", "4111-1111-1111-1111\r");
+    Line(10, "Expiration Date", "1228\r");
+    Confirm('y');
+    ASSERT_TRUE(door_.WaitForCallerText(seller));
+    door_.TypeCaller(" ");
+  }
+
   // Answers the review of card or check entry.
   void Confirm(char answer) {
     ASSERT_TRUE(door_.WaitForCallerText("Is Info. correct [Y/N/A]"));

@@ -162,5 +162,31 @@ TEST_F(CodeVisit, ThreeRefusalsThenQuit) {
   EXPECT_EQ(DayNumber(31, 12, 2026), NodeUserRecord().ExpiryDay());
 }
 
+// A code that removes the expiry date, then an order of the gold membership (a year's days)
+// in the same call: the account stays without expiry and the order's notice says so.
+TEST_F(CodeVisit, AnExpiryRemovedByACodeStaysRemovedThroughALaterOrder) {
+  MakeWildcat4();
+  CodesSetup codes = LoadCodes(door_.Dir());
+  codes.CodeRemoveExpiry[ListIndex(CodeList::kTabs10)] = true;
+  SaveCodes(door_.Dir(), codes);
+  StartToMenu();
+  OpenTabsBox();
+  door_.TypeCaller("T10DEMO1\r");
+  ASSERT_TRUE(door_.WaitForCallerText("NUMBER ACCEPTED"));
+  ASSERT_TRUE(WaitMenu());
+  ASSERT_EQ(kNoDate, NodeUserRecord().ExpiryDay());
+
+  OpenBrief('a');
+  BuyInBrief(2);
+  door_.TypeCaller("q");
+  ASSERT_TRUE(WaitMenu());
+  PayByCard();
+  ASSERT_TRUE(door_.WaitForCallerTextAt(12, 18, "<<      YOUR ORDER HAS BEEN RECORDED!      >>"));
+  ASSERT_TRUE(WaitMenu());
+  EXPECT_EQ(kNoDate, NodeUserRecord().ExpiryDay());
+  EXPECT_EQ("GOLD", NodeUserRecord().Profile());
+  EXPECT_NE(std::string::npos, File("PAXLY.LOG").find("Expire Date REMOVED By Paxly"));
+}
+
 }  // namespace
 }  // namespace paxly::e2e

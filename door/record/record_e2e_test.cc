@@ -37,19 +37,6 @@ class RecordVisit : public DemoStoreVisit {
     PayByCard(seller);
   }
 
-  // Pays for the basket with a Visa card.
-  void PayByCard(const std::string& seller = "Card orders of the demo store") {
-    PayForTheBasket();
-    ASSERT_TRUE(door_.WaitForCallerText("Pick One --=>"));
-    door_.TypeCaller("1");
-    CardHolder();
-    Line(9, "Credit Card #", "4111-1111-1111-1111\r");
-    Line(10, "Expiration Date", "1228\r");
-    Confirm('y');
-    ASSERT_TRUE(door_.WaitForCallerText(seller));
-    door_.TypeCaller(" ");
-  }
-
   // Tags the silver membership and pays for it with a US personal check of John and Jane
   // Caller, identified by a social security number; `seller` is the notice's processor and
   // `completion` the words of its completion notice.
