@@ -72,23 +72,20 @@ int RunNode(const fs::path& dir, int node) {
     Calendar calendar(clock);
     Screen screen(io, calendar);
     DoorServices services(screen, calendar, id);
-    DoorWaitClock wait_clock(clock);
-    ItemFiles items(dir, services, wait_clock);
-    StoreState state;
+    StoreParts parts(io, screen, services, calendar);
+    StoreState& state = parts.state;
     state.NodeId = id;
     state.LocalVisit = true;  // no node files: the race is over the list and the logs
-    StoreRecords records;
+    StoreRecords& records = parts.records;
     records.system = SystemConfig::Defaults();
     records.system.WildcatHome = "C:\\WC\\";
     records.preferences.CurrencySign = "$";
     records.codes.CodeOffered[ListIndex(CodeList::kTabs10)] = true;
     records.codes.CodeLevel[ListIndex(CodeList::kTabs10)] = "NONE";
-    OrderBasket basket;
-    NodeAccount account;
-    Store store{io, screen, services, calendar, state, records, basket, account, items, {}, {}};
+    Store& store = parts.store;
 
     ListLockReporter reporter(io, services);
-    const ListAccess access{dir, id, reporter, wait_clock};
+    const ListAccess access{dir, id, reporter, parts.wait_clock};
     std::ofstream got(dir / ("got." + id), std::ios::binary);
     for (int n = node % kGroups; n < kCodes; n += kGroups) {
       Redemption r;

@@ -12,19 +12,13 @@ namespace paxly::testing {
 
 class StoreFixture : public DoorFixture {
  protected:
-  StoreFixture()
-      : wait_clock_(clock_),
-        items_(dir_.path(), services_, wait_clock_),
-        store_{io_, screen_, services_, calendar_, state_, records_, basket_, account_, items_,
-               {}, {}} {}
-
-  DoorWaitClock wait_clock_;
-  ItemFiles items_;
-  StoreState state_;
-  StoreRecords records_;
-  OrderBasket basket_;
-  NodeAccount account_;
-  Store store_;
+  StoreParts parts_{io_, screen_, services_, calendar_};
+  ItemFiles& items_ = parts_.items;
+  StoreState& state_ = parts_.state;
+  StoreRecords& records_ = parts_.records;
+  OrderBasket& basket_ = parts_.basket;
+  NodeAccount& account_ = parts_.account;
+  Store& store_ = parts_.store;
   PaymentInfo payment_;
 };
 

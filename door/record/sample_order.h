@@ -41,10 +41,7 @@ class SampleDoor {
         calendar_(clock_),
         screen_(io_, calendar_),
         services_(screen_, calendar_, node_id),
-        wait_clock_(clock_),
-        items_(directory, services_, wait_clock_),
-        store_{io_, screen_, services_, calendar_, state_, records_, basket_, account_, items_,
-               {}, {}} {
+        parts_(io_, screen_, services_, calendar_) {
     std::filesystem::create_directories(directory / "WC");
     state_.NodeId = node_id;
     state_.Generic = true;
@@ -170,13 +167,12 @@ class SampleDoor {
   Calendar calendar_;
   Screen screen_;
   DoorServices services_;
-  DoorWaitClock wait_clock_;
-  ItemFiles items_;
-  StoreState state_;
-  StoreRecords records_;
-  OrderBasket basket_;
-  NodeAccount account_;
-  Store store_;
+  StoreParts parts_;
+  StoreState& state_ = parts_.state;
+  StoreRecords& records_ = parts_.records;
+  OrderBasket& basket_ = parts_.basket;
+  NodeAccount& account_ = parts_.account;
+  Store& store_ = parts_.store;
   PaymentInfo payment_;
 };
 

@@ -185,14 +185,8 @@ void RunVisit(DoorIo& io, const std::vector<std::string>& params, StoreHooks hoo
   Calendar calendar(io.TimeSource());
   Screen screen(io, calendar);
   DoorServices services(screen, calendar);
-  DoorWaitClock wait_clock(io.TimeSource());
-  ItemFiles items(io.DoorDirectory(), services, wait_clock);
-  StoreState state;
-  StoreRecords records;
-  OrderBasket basket;
-  NodeAccount account;
-  Store store{io, screen, services, calendar, state, records, basket, account, items,
-              std::move(hooks), {}};
+  StoreParts parts(io, screen, services, calendar, std::move(hooks));
+  Store& store = parts.store;
   try {
     Visit(store, params);
   } catch (const FileIoError& error) {

@@ -18,6 +18,13 @@ void Store::ReadItem(std::int32_t position) {
   item = ShowableItem(items.ReadItem(state.CurrentCategory, position));
 }
 
+StoreParts::StoreParts(DoorIo& io, Screen& screen, DoorServices& services,
+                       const Calendar& calendar, StoreHooks hooks)
+    : wait_clock(io.TimeSource()),
+      items(io.DoorDirectory(), services, wait_clock),
+      store{io, screen, services, calendar, state, records, basket, account, items,
+            std::move(hooks), {}} {}
+
 void Store::AppendShared(std::string_view path, std::string_view block) {
   SharedFile file = services.OpenShared(path);
   file.Append(block);

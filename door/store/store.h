@@ -75,6 +75,24 @@ struct Store {
   NodeLocation CallerNode() const;
 };
 
+// One visit's storefront state and the Store over it, built on the visit's I/O, screen,
+// services and calendar: the one owner of the state, the loaded records, the basket, the
+// caller's account and the item files.
+struct StoreParts {
+  StoreParts(DoorIo& io, Screen& screen, DoorServices& services, const Calendar& calendar,
+             StoreHooks hooks = {});
+  StoreParts(const StoreParts&) = delete;
+  StoreParts& operator=(const StoreParts&) = delete;
+
+  DoorWaitClock wait_clock;
+  ItemFiles items;
+  StoreState state;
+  StoreRecords records;
+  OrderBasket basket;
+  NodeAccount account;
+  Store store;
+};
+
 // `item` with the control characters of the texts that the screens and the written order
 // table show blanked (BlankedControls). They come only from a damaged file, where a length
 // byte claims the zero fill behind the text.
