@@ -107,6 +107,14 @@ class DemoStoreVisit : public ::testing::Test {
     ASSERT_TRUE(WaitMenu());
   }
 
+  // From the main menu: the gold membership (category A, item 2) tagged, back at the menu.
+  void TagGoldMembership() {
+    OpenBrief('a');
+    BuyInBrief(2);
+    door_.TypeCaller("q");
+    ASSERT_TRUE(WaitMenu());
+  }
+
   // From the main menu: "Pay", and the order ordered from its last look.
   void PayForTheBasket() {
     door_.TypeCaller("$");

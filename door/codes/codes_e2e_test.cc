@@ -176,10 +176,7 @@ TEST_F(CodeVisit, AnExpiryRemovedByACodeStaysRemovedThroughALaterOrder) {
   ASSERT_TRUE(WaitMenu());
   ASSERT_EQ(kNoDate, NodeUserRecord().ExpiryDay());
 
-  OpenBrief('a');
-  BuyInBrief(2);
-  door_.TypeCaller("q");
-  ASSERT_TRUE(WaitMenu());
+  TagGoldMembership();
   PayByCard();
   ASSERT_TRUE(door_.WaitForCallerTextAt(12, 18, "<<      YOUR ORDER HAS BEEN RECORDED!      >>"));
   ASSERT_TRUE(WaitMenu());

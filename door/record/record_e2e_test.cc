@@ -276,10 +276,7 @@ TEST_F(RecordVisit, AWildcat4OrderPutsItsUpgradeIntoTheNodeFiles) {
   record.SetAccountBalance(std::numeric_limits<std::int32_t>::max() - 100);
   MakeWildcat4(record);
   StartToMenu();
-  OpenBrief('a');
-  BuyInBrief(2);
-  door_.TypeCaller("q");
-  ASSERT_TRUE(WaitMenu());
+  TagGoldMembership();
   PayByCard();
   ASSERT_TRUE(door_.WaitForCallerTextAt(12, 18, "<<      YOUR ORDER HAS BEEN RECORDED!      >>"));
   ASSERT_TRUE(WaitMenu());

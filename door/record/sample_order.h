@@ -43,10 +43,10 @@ class SampleDoor {
         services_(screen_, calendar_, node_id),
         parts_(io_, screen_, services_, calendar_) {
     std::filesystem::create_directories(directory / "WC");
-    state_.NodeId = node_id;
-    state_.Generic = true;
-    state_.WorkingTaxRate = 0.06;
-    SystemConfig& system = records_.system;
+    parts_.state.NodeId = node_id;
+    parts_.state.Generic = true;
+    parts_.state.WorkingTaxRate = 0.06;
+    SystemConfig& system = parts_.records.system;
     system = SystemConfig::Defaults();
     system.SysopName = "Sample Sysop";
     system.BbsName = "Sample BBS";
@@ -55,23 +55,23 @@ class SampleDoor {
     system.SalesTaxRate = 0.06;
     system.BbsType = 'G';
     system.ExtraQuestion[1] = "Shirt size";
-    records_.preferences.CurrencySign = "$";
-    records_.preferences.LastchgName = "SAMPLE SYSOP";
-    records_.card.DragonBbsCode = "SB01";
-    records_.card.AtsCode = "SB123";
-    records_.card.AtsInitials = "SS";
-    records_.card.AtsMerchant = {"Sample BBS", "Box 1", "Columbus, OH 43215", "Voice 0"};
+    parts_.records.preferences.CurrencySign = "$";
+    parts_.records.preferences.LastchgName = "SAMPLE SYSOP";
+    parts_.records.card.DragonBbsCode = "SB01";
+    parts_.records.card.AtsCode = "SB123";
+    parts_.records.card.AtsInitials = "SS";
+    parts_.records.card.AtsMerchant = {"Sample BBS", "Box 1", "Columbus, OH 43215", "Voice 0"};
   }
 
-  Store& store() { return store_; }
+  Store& store() { return parts_.store; }
 
   // Makes the visit a remote one on Wildcat 4.xx, with the node's SYSINFO.DAT and
   // USERREC.BIN in place and read, as at the start of a visit.
   void UseWildcat4Node() {
-    state_.Generic = false;
-    state_.Wildcat4 = true;
-    records_.system.BbsType = '4';
-    const NodeLocation node = store_.CallerNode();
+    parts_.state.Generic = false;
+    parts_.state.Wildcat4 = true;
+    parts_.records.system.BbsType = '4';
+    const NodeLocation node = parts_.store.CallerNode();
     std::filesystem::create_directories(node.directory);
     std::string lines;
     for (int i = 1; i <= 19; ++i) lines += "line " + std::to_string(i) + "\r\n";
@@ -82,14 +82,14 @@ class SampleDoor {
     RewriteFile(node.directory / "USERREC.BIN",
                 std::string_view(reinterpret_cast<const char*>(record.bytes().data()),
                                  record.bytes().size()));
-    ReadNodeFiles(node, account_, calendar_.TodayNumber(), services_);
-    account_.short_profile = account_.profile;
+    ReadNodeFiles(node, parts_.account, calendar_.TodayNumber(), services_);
+    parts_.account.short_profile = parts_.account.profile;
   }
   PaymentInfo& payment() { return payment_; }
 
   // `count` lines (at most 15), the first an upgrade, the others goods with extra charges.
   void FillBasket(int count) {
-    ClearBasket(basket_);
+    ClearBasket(parts_.basket);
     for (int n = 1; n <= count && n <= kMaxBasketLines; ++n) {
       BasketLine line;
       line.ItemNumber = static_cast<std::int16_t>(n - 1);
@@ -109,7 +109,7 @@ class SampleDoor {
         line.ExpireDays = 30;
         line.MinutesPerDay = 90;
       }
-      AppendBasketLine(basket_, line);
+      AppendBasketLine(parts_.basket, line);
     }
   }
 
@@ -168,11 +168,6 @@ class SampleDoor {
   Screen screen_;
   DoorServices services_;
   StoreParts parts_;
-  StoreState& state_ = parts_.state;
-  StoreRecords& records_ = parts_.records;
-  OrderBasket& basket_ = parts_.basket;
-  NodeAccount& account_ = parts_.account;
-  Store& store_ = parts_.store;
   PaymentInfo payment_;
 };
 
