@@ -1,0 +1,50 @@
+#include "setup/kit/frame.h"
+
+#include <cstdio>
+#include <string>
+
+namespace paxly::setup {
+namespace {
+
+constexpr std::uint8_t kBarAttr = Attr(colour::kBlack, colour::kCyan);
+constexpr std::uint8_t kBackdropAttr = Attr(colour::kCyan, colour::kBlack);
+constexpr char kLightShade = '\xB0';
+constexpr char kNotice[] =
+    " Paxly Setup: the store's configuration and catalogue editor. Pick with the keys shown.";
+
+}  // namespace
+
+std::string HeaderDate(const LocalDateTime& now) {
+  static constexpr const char* kDays[] = {"Sun", "Mon", "Tue", "Wed", "Thu", "Fri", "Sat"};
+  char text[32];
+  std::snprintf(text, sizeof text, "%s. %02d/%02d/%04d ", kDays[(now.weekday % 7 + 7) % 7],
+                now.month % 100, now.day % 100, now.year % 10000);
+  return text;
+}
+
+void DrawHeader(Kit& kit, std::string_view title, const LocalDateTime& now) {
+  kit.Screen().ClearRow(1, kBarAttr);
+  kit.WriteAbsolute(1, 1, kVersionText, kBarAttr);
+  kit.WriteAbsolute(40 - static_cast<int>(title.size()) / 2, 1, title, kBarAttr);
+  kit.WriteAbsolute(65, 1, HeaderDate(now), kBarAttr);
+}
+
+void DrawNoticeRow(Kit& kit) {
+  kit.Screen().ClearRow(25, kBarAttr);
+  kit.WriteAbsolute(1, 25, std::string_view(kNotice).substr(0, kScreenColumns), kBarAttr);
+}
+
+void DrawBackdrop(Kit& kit) {
+  const std::string shade(kScreenColumns, kLightShade);
+  for (int row = 2; row <= 24; ++row) kit.WriteAbsolute(1, row, shade, kBackdropAttr);
+}
+
+void DrawPromptBox(Kit& kit) {
+  constexpr std::uint8_t attr = Attr(colour::kWhite, colour::kBlue);
+  constexpr int kInner = 76;
+  kit.WriteAbsolute(2, 22, "\xC9" + std::string(kInner, '\xCD') + "\xBB", attr);
+  kit.WriteAbsolute(2, 23, "\xBA" + std::string(kInner, ' ') + "\xBA", attr);
+  kit.WriteAbsolute(2, 24, "\xC8" + std::string(kInner, '\xCD') + "\xBC", attr);
+}
+
+}  // namespace paxly::setup

@@ -1,0 +1,3 @@
+#include "setup/paxsetup/setup_program.h"
+
+namespace paxly::setup {}  // namespace paxly::setup
