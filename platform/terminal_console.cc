@@ -81,6 +81,13 @@ class TerminalConsole : public Console {
     int cursor_row = screen.CursorScreenRow();
     if (cursor_row <= rows_) move(cursor_row - 1, screen.CursorColumn() - 1);
     if (force_) clearok(curscr, TRUE);
+    if (force_ || cursor_shape_ != shown_cursor_shape_) {
+      // Hidden, an underline, a block: as near as a terminal comes to the PC's shapes.
+      curs_set(cursor_shape_ == CursorShape::kHidden   ? 0
+               : cursor_shape_ == CursorShape::kInsert ? 2
+                                                       : 1);
+      shown_cursor_shape_ = cursor_shape_;
+    }
     force_ = false;
     shown_ = screen;
     refresh();
@@ -125,6 +132,8 @@ class TerminalConsole : public Console {
   }
 
   bool Headless() const override { return false; }
+
+  void SetCursorShape(CursorShape shape) override { cursor_shape_ = shape; }
 
  private:
   TerminalConsole() = default;
@@ -262,6 +271,8 @@ class TerminalConsole : public Console {
   LocalScreen shown_;
   KeyDecoder decoder_;
   long long held_since_ = 0;
+  CursorShape cursor_shape_ = CursorShape::kNormal;
+  CursorShape shown_cursor_shape_ = CursorShape::kNormal;
 };
 
 }  // namespace

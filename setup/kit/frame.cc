@@ -10,7 +10,7 @@ constexpr std::uint8_t kBarAttr = Attr(colour::kBlack, colour::kCyan);
 constexpr std::uint8_t kBackdropAttr = Attr(colour::kCyan, colour::kBlack);
 constexpr char kLightShade = '\xB0';
 constexpr char kNotice[] =
-    " Paxly Setup: the store's configuration and catalogue editor. Pick with the keys shown.";
+    " Paxly Setup: the store's settings, catalogue and payments. Keys in [ ] choose.";
 
 }  // namespace
 
@@ -39,12 +39,16 @@ void DrawBackdrop(Kit& kit) {
   for (int row = 2; row <= 24; ++row) kit.WriteAbsolute(1, row, shade, kBackdropAttr);
 }
 
-void DrawPromptBox(Kit& kit) {
-  constexpr std::uint8_t attr = Attr(colour::kWhite, colour::kBlue);
-  constexpr int kInner = 76;
-  kit.WriteAbsolute(2, 22, "\xC9" + std::string(kInner, '\xCD') + "\xBB", attr);
-  kit.WriteAbsolute(2, 23, "\xBA" + std::string(kInner, ' ') + "\xBA", attr);
-  kit.WriteAbsolute(2, 24, "\xC8" + std::string(kInner, '\xCD') + "\xBC", attr);
+void DrawDoubleBox(Kit& kit, int left, int top, int right, int bottom, std::uint8_t attribute) {
+  if (right - left < 1 || bottom - top < 1) return;
+  const auto inner = static_cast<std::size_t>(right - left - 1);
+  kit.WriteAbsolute(left, top, "\xC9" + std::string(inner, '\xCD') + "\xBB", attribute);
+  for (int row = top + 1; row < bottom; ++row) {
+    kit.WriteAbsolute(left, row, "\xBA" + std::string(inner, ' ') + "\xBA", attribute);
+  }
+  kit.WriteAbsolute(left, bottom, "\xC8" + std::string(inner, '\xCD') + "\xBC", attribute);
 }
+
+void DrawPromptBox(Kit& kit) { DrawDoubleBox(kit, 2, 22, 79, 24, Attr(colour::kWhite, colour::kBlue)); }
 
 }  // namespace paxly::setup

@@ -18,6 +18,8 @@ std::string HeaderDate(const LocalDateTime& now);
 void DrawHeader(Kit& kit, std::string_view title, const LocalDateTime& now);
 // Row 25 in black on cyan with the notice line.
 void DrawNoticeRow(Kit& kit);
+// A box framed with double lines, its inside blanked, at absolute positions.
+void DrawDoubleBox(Kit& kit, int left, int top, int right, int bottom, std::uint8_t attribute);
 // Rows 2-24: light shade in cyan on black.
 void DrawBackdrop(Kit& kit);
 // Rows 22-24 from column 2: the 78-column double-framed box in white on blue.

@@ -2,6 +2,8 @@
 
 #include <algorithm>
 
+#include "setup/kit/frame.h"
+
 namespace paxly::setup {
 namespace {
 
@@ -9,10 +11,6 @@ constexpr std::uint8_t kHelpAttr = Attr(colour::kWhite, colour::kBlue);
 constexpr int kHelpRow = 23;
 constexpr int kHelpFirstColumn = 3;
 constexpr int kHelpWidth = 74;
-
-// Double-line frame glyphs of code page 437.
-constexpr char kDoubleTopLeft = '\xC9', kDoubleTopRight = '\xBB', kDoubleBottomLeft = '\xC8',
-               kDoubleBottomRight = '\xBC', kDoubleHorizontal = '\xCD', kDoubleVertical = '\xBA';
 
 int Background(std::uint8_t attribute) { return (attribute >> 4) & 7; }
 
@@ -101,23 +99,10 @@ void AnyKeyBox(Kit& kit) {
 void FatalFileError(Kit& kit, std::string_view name) {
   kit.ClearWindow();
   const std::uint8_t yellow = Attr(colour::kYellow, colour::kBlack);
-  const std::string lines[3] = {"  ERROR!! can not find the File!!   ", "",
-                                "    Please check your dirctory!!    "};
   constexpr int kLeft = 20, kTop = 9, kInner = 36;
-  kit.WriteAbsolute(kLeft, kTop,
-                    std::string(1, kDoubleTopLeft) + std::string(kInner, kDoubleHorizontal) +
-                        kDoubleTopRight,
-                    yellow);
-  for (int i = 0; i < 3; ++i) {
-    std::string line = lines[i];
-    line.resize(kInner, ' ');
-    kit.WriteAbsolute(kLeft, kTop + 1 + i,
-                      std::string(1, kDoubleVertical) + line + kDoubleVertical, yellow);
-  }
-  kit.WriteAbsolute(kLeft, kTop + 4,
-                    std::string(1, kDoubleBottomLeft) + std::string(kInner, kDoubleHorizontal) +
-                        kDoubleBottomRight,
-                    yellow);
+  DrawDoubleBox(kit, kLeft, kTop, kLeft + kInner + 1, kTop + 4, yellow);
+  kit.WriteAbsolute(kLeft + 1, kTop + 1, "  ERROR!! can not find the File!!   ", yellow);
+  kit.WriteAbsolute(kLeft + 1, kTop + 3, "    Please check your dirctory!!    ", yellow);
   std::string_view shown = name.substr(0, kInner);
   kit.WriteAbsolute(40 - static_cast<int>(shown.size()) / 2, 11, shown,
                     Attr(colour::kWhite | colour::kBlink, colour::kBlack));

@@ -4,6 +4,8 @@
 
 #include <cstdint>
 
+#include "platform/pc_keys.h"
+
 namespace paxly::setup {
 
 struct KeyPress {
@@ -22,7 +24,7 @@ constexpr KeyPress Plain(std::uint8_t code) { return {code, false}; }
 constexpr KeyPress Extended(std::uint8_t scan) { return {scan, true}; }
 
 // Ctrl+Left and Ctrl+Right in the PC form (terminals send them as modified arrows).
-inline constexpr std::uint8_t kCtrlLeftScan = 115;
-inline constexpr std::uint8_t kCtrlRightScan = 116;
+inline constexpr std::uint8_t kCtrlLeftScan = scan::kCtrlLeft;
+inline constexpr std::uint8_t kCtrlRightScan = scan::kCtrlRight;
 
 }  // namespace paxly::setup
