@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "common/number_text.h"
+#include "setup/catalog/screen_parts.h"
 #include "setup/kit/helpers.h"
 
 namespace paxly::setup {
@@ -43,11 +44,7 @@ std::optional<std::uint8_t> MinimumAgeFromText(std::string_view text) {
   return static_cast<std::uint8_t>(*age);
 }
 
-std::string MinimumAgeText(std::uint8_t age) {
-  std::string text = FormatWhole(age);
-  if (text.size() < kMinimumAgeDigits) text.insert(0, kMinimumAgeDigits - text.size(), ' ');
-  return text;
-}
+std::string MinimumAgeText(std::uint8_t age) { return RightAligned(age, kMinimumAgeDigits); }
 
 std::string ListedCategoryName(std::string_view name) {
   std::string listed(name.substr(0, kListedNameWidth));

@@ -4,6 +4,7 @@
 
 #include "common/number_text.h"
 #include "common/profiles.h"
+#include "setup/catalog/screen_parts.h"
 #include "setup/kit/helpers.h"
 
 namespace paxly::setup {
@@ -12,12 +13,6 @@ namespace {
 constexpr std::size_t kChargeLabelWidth = 25;
 constexpr std::size_t kAttachedFileWidth = 30;
 constexpr std::size_t kQuestionsWidth = 12;
-
-std::string RightAligned(std::int64_t value, std::size_t width) {
-  std::string text = FormatWhole(value);
-  if (text.size() < width) text.insert(0, width - text.size(), ' ');
-  return text;
-}
 
 std::string YesNo(bool value) { return value ? "Y" : "N"; }
 
