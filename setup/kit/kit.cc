@@ -297,6 +297,10 @@ bool Kit::KeyWaiting() {
 
 void Kit::WaitForKey() {
   Present();
+  AwaitKey();
+}
+
+void Kit::AwaitKey() {
   while (!console_.KeyWaiting()) {
     if (console_.Descriptor() < 0) throw SetupExit{1};  // no keyboard any more
     if (signals_ != nullptr && (signals_->terminate || signals_->hangup)) throw SetupExit{1};
@@ -306,7 +310,7 @@ void Kit::WaitForKey() {
 
 int Kit::NextByte() {
   for (;;) {
-    WaitForKey();
+    AwaitKey();
     const int byte = console_.ReadKey();
     if (byte >= 0) return byte;
   }

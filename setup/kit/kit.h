@@ -140,6 +140,7 @@ class Kit {
   void DrawFrame(int left, int top, int right, int bottom, std::uint8_t window_attr,
                  std::uint8_t frame_attr, std::uint8_t title_attr, std::string_view title);
   void PlaceCursor();
+  void AwaitKey();  // WaitForKey without the Present
   int NextByte();
   void DrawShadow(int left, int top, int right, int bottom);
   void Explode(int left, int top, int right, int bottom, std::uint8_t window_attr,
