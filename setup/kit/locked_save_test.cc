@@ -15,7 +15,7 @@ TEST(SaveUnderLockTest, WaitsForADoorReadingTheFileThenGivesUpWithoutSaving) {
   OpenOptions reader;
   reader.access = Access::kRead;
   reader.sharing = Sharing::kDenyWrite;
-  OpenResult door = X
+  OpenResult door = SharedFile::Open(dir / "SYSTEM.CFG", reader);  // a door reading it
   ASSERT_TRUE(door.file);
 
   FakeKit f;
