@@ -195,7 +195,7 @@ void EditSecurityLevels(Kit& kit, SetupContext& context, int n) {
   SecurityList& list = context.categories.SecurityLevels[static_cast<std::size_t>(n)];
   bool& exclude = context.categories.ExcludeLevels[static_cast<std::size_t>(n)];
   DrawSecurityEntries(kit, list);
-  WriteAt(kit, 1, 12, "T", Attr(colour::kBlack, colour::kLightGrey));
+  WriteAt(kit, 2, 12, "T", Attr(colour::kBlack, colour::kLightGrey));
   WriteAt(kit, 3, 12, "> ", Attr(colour::kRed, colour::kLightGrey));
   DrawListKind(kit, exclude);
   WriteAt(kit, 13, 12, "levels", Attr(colour::kBlue, colour::kLightGrey));

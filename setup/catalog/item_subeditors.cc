@@ -276,9 +276,10 @@ void SelectExtraQuestions(Kit& kit, SetupContext& context) {
   }
   kit.SetAttribute(Attr(colour::kWhite, colour::kCyan));
   DrawLine(kit, 1, 13, 30);
-  KeyHint(kit, 2, 14, '?', " Select your questions.", colour::kYellow, colour::kBlue,
-          colour::kCyan);
+  WriteAt(kit, 2, 14, "[", Attr(colour::kWhite, colour::kCyan));
   WriteAt(kit, 3, 14, "0-9", Attr(colour::kYellow, colour::kCyan));
+  WriteAt(kit, 6, 14, "]", Attr(colour::kWhite, colour::kCyan));
+  WriteAt(kit, 7, 14, " Select your questions.", Attr(colour::kBlue, colour::kCyan));
   KeyHint(kit, 2, 15, 'S', " Select all questions.", colour::kYellow, colour::kBlue,
           colour::kCyan);
   KeyHint(kit, 2, 16, 'C', " Clear all questions.", colour::kYellow, colour::kBlue,

@@ -10,6 +10,7 @@
 #include "setup/catalog/item_subeditors.h"
 #include "setup/catalog/screen_parts.h"
 #include "setup/kit/fields.h"
+#include "setup/kit/frame.h"
 #include "setup/kit/helpers.h"
 
 namespace paxly::setup {
@@ -27,6 +28,7 @@ constexpr int kValueColumn = 33;
 constexpr int kFirstFieldRow = 2;
 constexpr int kFieldCount = 14;  // A..N on rows 2..15
 constexpr int kValueWidth = 31;  // from column 33 to the window's edge
+constexpr int kValueRows = 12;   // rows 14 and 15 are labels only
 
 constexpr const char* kLabels[kFieldCount] = {
     " Description..............:", " S&H fee..................:",
@@ -100,7 +102,7 @@ void DrawLabels(ItemsEditor& editor, const ItemRecord* item) {
 
 void ShowNumber(ItemsEditor& editor) {
   const std::string number =
-      editor.Count() == 0 ? std::string(4, ' ') : Fit(std::to_string(editor.Item().ItemNumber), 4);
+      editor.Count() == 0 ? std::string(4, ' ') : RightAligned(editor.Item().ItemNumber, 4);
   editor.kit.WriteAbsolute(19, 3, number, Attr(colour::kWhite, colour::kCyan));
 }
 
@@ -108,13 +110,13 @@ void ShowNumber(ItemsEditor& editor) {
 void ShowValues(ItemsEditor& editor, bool empty) {
   Kit& kit = editor.kit;
   DrawLabels(editor, empty ? nullptr : &editor.Item());
-  for (int i = 0; i < kFieldCount; ++i) {
+  for (int i = 0; i < kValueRows; ++i) {
     WriteAt(kit, kValueColumn, kFirstFieldRow + i, std::string(kValueWidth, ' '), kValueAttr);
   }
   ShowNumber(editor);
   if (empty) return;
   const ItemScreenTexts texts = ItemTexts(editor.Item());
-  for (int i = 0; i < kFieldCount; ++i) {
+  for (int i = 0; i < kValueRows; ++i) {
     WriteAt(kit, kValueColumn, kFirstFieldRow + i, texts.values[static_cast<std::size_t>(i)],
             kValueAttr);
   }
@@ -336,6 +338,8 @@ void EditItems(Kit& kit, SetupContext& context) {
                      context.current_category};
   context.item_count = editor.files.CountItems(editor.letter);
   context.item_position = 0;
+  DrawBackdrop(kit);
+  DrawPromptBox(kit);
   DrawClipboardRow(kit);
   DrawBrowseRow(kit);
   const bool opened = OpenItemWindow(kit, context);
