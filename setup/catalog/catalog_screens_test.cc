@@ -1,6 +1,8 @@
 // The catalogue screens on the fake console: keys queued up front, the files checked after.
 #include <gtest/gtest.h>
 
+#include <tuple>
+
 #include "common/category_table.h"
 #include "common/item_files.h"
 #include "common/profiles.h"
@@ -263,6 +265,37 @@ TEST_F(CatalogScreenTest, CostScreenCreditsOnlyUnderWildcat4) {
     EXPECT_EQ(wildcat4, item.RemoveExpireDate);
     EXPECT_EQ(wildcat4 ? 0 : 30, item.ExpireDays);
   }
+}
+
+// ---- The WCSEC.DAT refresh ----
+
+TEST_F(CatalogScreenTest, RefreshRebuildsFromSecLevelThenFindsNothingToDo) {
+  std::filesystem::create_directories(dir / "WC");
+  std::vector<std::uint8_t> seclevel(2 * kSecLevelRecordSize, 0);
+  for (const auto& [k, name, minutes] :
+       {std::tuple{0, "NEWUSER", 30}, std::tuple{1, "SYSOPLEVEL12", 600}}) {
+    auto* record = seclevel.data() + k * kSecLevelRecordSize;
+    record[0] = static_cast<std::uint8_t>(std::string_view(name).size());
+    std::copy_n(name, std::string_view(name).size(), record + 1);
+    record[578] = static_cast<std::uint8_t>(minutes & 0xFF);
+    record[579] = static_cast<std::uint8_t>(minutes >> 8);
+  }
+  testing::WriteBytes(dir / "WC" / "SECLEVEL.DAT", seclevel);
+  context.config.WildcatHome = "C:\\WC\\";
+  context.environment = {{"PAXLY_DRIVE_C", dir.path().string()}};
+
+  RefreshWcsec(f.kit, context);
+  EXPECT_EQ((std::vector<ProfileEntry>{ProfileEntry::Make("NEWUSER", 30),
+                                       ProfileEntry::Make("SYSOPLEVEL", 600)}),
+            Profiles());
+  EXPECT_EQ(0, f.kit.WindowCount());
+  const auto stamp = std::filesystem::last_write_time(dir / "WCSEC.DAT");
+  RefreshWcsec(f.kit, context);  // up to date: the file is left alone
+  EXPECT_EQ(stamp, std::filesystem::last_write_time(dir / "WCSEC.DAT"));
+  EXPECT_EQ(0, f.kit.WindowCount());
+
+  std::filesystem::remove(dir / "WC" / "SECLEVEL.DAT");
+  EXPECT_THROW(RefreshWcsec(f.kit, context), SetupExit);
 }
 
 }  // namespace
