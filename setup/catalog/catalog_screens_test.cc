@@ -283,6 +283,9 @@ TEST_F(CatalogScreenTest, RefreshRebuildsFromSecLevelThenFindsNothingToDo) {
   testing::WriteBytes(dir / "WC" / "SECLEVEL.DAT", seclevel);
   context.config.WildcatHome = "C:\\WC\\";
   context.environment = {{"PAXLY_DRIVE_C", dir.path().string()}};
+  // Made within the same clock tick, the two files could carry equal stamps: start without
+  // a list, which always differs.
+  std::filesystem::remove(dir / "WCSEC.DAT");
 
   RefreshWcsec(f.kit, context);
   EXPECT_EQ((std::vector<ProfileEntry>{ProfileEntry::Make("NEWUSER", 30),

@@ -9,6 +9,7 @@
 #include "setup/catalog/screen_parts.h"
 #include "setup/kit/fields.h"
 #include "setup/kit/helpers.h"
+#include "setup/kit/locked_save.h"
 
 namespace paxly::setup {
 namespace {
@@ -241,7 +242,13 @@ void EditCategories(Kit& kit, SetupContext& context) {
     if (key.extended) continue;
     const char choice =
         key.code == kEnterKey ? 'X' : UpperCase(static_cast<char>(key.code));
-    if (choice == 'X') break;
+    // A door reading STORES.DAT is waited for; one that holds it past the wait keeps the
+    // editor open with nothing lost, and X tries again.
+    if (choice == 'X' &&
+        SaveUnderLock(kit, context.directory, kStoresFileName,
+                      [&] { SaveCategoryTable(context.directory, context.categories); })) {
+      break;
+    }
     if (choice >= 'A' && choice <= 'J') {
       EditName(kit, context, choice - 'A');
       DrawFullList(kit, context);
@@ -255,7 +262,6 @@ void EditCategories(Kit& kit, SetupContext& context) {
     }
   }
   if (opened) kit.CloseWindow();
-  SaveCategoryTable(context.directory, context.categories);
 }
 
 void ShowBriefCategoryList(Kit& kit, SetupContext& context) {
