@@ -101,7 +101,7 @@ EditEnd EditLine(Kit& kit, std::string_view prompt, int row, int column, int max
   std::string edited = text;
   const EditEnd end =
       RunEdit(kit, prompt, row, column, max_length, prompt_attr, text_attr, edited, options);
-  if (end == EditEnd::kAccepted) text = TrimBlanks(edited);
+  if (end == EditEnd::kAccepted) text = options.trim ? TrimBlanks(edited) : edited;
   return end;
 }
 

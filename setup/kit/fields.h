@@ -16,6 +16,7 @@ namespace paxly::setup {
 struct EditLineOptions {
   char fill = '_';
   bool force_upper = false;
+  bool trim = true;  // off: the result as typed, for fields where a leading blank matters
 };
 
 enum class EditEnd { kAccepted, kCancelled };
