@@ -39,14 +39,14 @@ const KindTexts& TextsOf(CodeKind kind) {
       " Minimum age to see / use TABS......: ", nullptr, nullptr,
       "The TABS 10 Dollar FILENAME must be: TABS10.LST",
       "The TABS 25 Dollar FILENAME must be: TABS25.LST",
-      "[TABS: use the telephone numbers of your TABS agreement]",
+      "[Use the telephone numbers of your TABS agreement]",
       "[PRESS (X) to eXit and Save TABS SETUP!]"};
   static const KindTexts kBbs900 = {
       "Select the Line of BBS 900 file that you want to EDIT or Create!",
       " Minimum age to see / use BBS 900...: ", nullptr, nullptr,
       "The BBS 10 Dollar FILENAME must be: BBS10.LST",
       "The BBS 25 Dollar FILENAME must be: BBS25.LST",
-      "[BBS 900: use the telephone numbers of your service agreement]",
+      "[Use the telephone numbers of your BBS 900 agreement]",
       "[PRESS (X) to eXit and Save BBS 900 SETUP!]"};
   static const KindTexts kPrivate = {
       "Select the Line of PRIVATE CODES file that you want to EDIT or Create!",
@@ -79,12 +79,14 @@ class CodesScreen {
       counts[static_cast<std::size_t>(i)] =
           CountNumbers(FindInDirectory(context_.directory, info.file_name));
     }
-    kit_.WriteAbsolute(14, 3, ListHeading(lists_[0], currency, counts[0]), kHeadingAttr);
-    Text(2, 7, ListHeading(lists_[1], currency, counts[1]), kHeadingAttr);
-    DrawLabels(currency);
+    // The separators run across the frame; the second heading and the service line sit on
+    // them, as the first heading sits on the top frame.
     for (int row : {10, 17}) {
       kit_.WriteAbsolute(12, row, "\xC6" + std::string(55, '\xCD') + "\xB5", kSeparatorAttr);
     }
+    kit_.WriteAbsolute(14, 3, ListHeading(lists_[0], currency, counts[0]), kHeadingAttr);
+    Text(2, 7, ListHeading(lists_[1], currency, counts[1]), kHeadingAttr);
+    DrawLabels(currency);
     Text(5, 15, texts_.note1, kWindowAttr);
     Text(5, 16, texts_.note2, kWindowAttr);
     Text(5, 17, "They must be located in your Paxly Direcory", Attr(colour::kCyan, colour::kBlue));
