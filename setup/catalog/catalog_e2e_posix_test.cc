@@ -170,5 +170,57 @@ TEST_F(CatalogSetup, ItemsAddedEditedCopiedAndDeletedReachTheFilesAndTheDoor) {
   }
 }
 
+// A store built from nothing: an empty directory, paxsetup's SYSTEM.CFG, one category and
+// one item, then a local visit of the door that finds the item.
+TEST(CatalogFromNothing, AnEmptyDirectoryBecomesAStoreTheDoorShows) {
+  DoorProcess setup;
+  ASSERT_TRUE(setup.Start(ConsoleOnly(PAXSETUP_PATH)));
+  ASSERT_TRUE(setup.WaitForSysopText(kAnyKey));
+  const auto type = [&](std::string_view keys, std::string_view then_shown) {
+    setup.TypeLocal(keys);
+    return setup.WaitForSysopText(then_shown);
+  };
+  ASSERT_TRUE(type("M", "[SYSTEM.CFG]"));
+  ASSERT_TRUE(type("X", "[Main Setup Menu]"));
+  ASSERT_TRUE(type("C", "[ALT K-T] Age"));
+  ASSERT_TRUE(type(std::string("A") + kCtrlY + "Memberships\r", "Memberships"));
+  ASSERT_TRUE(type("X", "[Main Setup Menu]"));
+  ASSERT_TRUE(type("VA", kBrowseHelp));
+  ASSERT_TRUE(type("A", "[EDIT MODE]"));
+  ASSERT_TRUE(type("AGold membership\r", kEditHelp));
+  ASSERT_TRUE(type("C", "[PRESS (X) to eXit and Update Item]"));
+  ASSERT_TRUE(type(std::string("A") + kCtrlY + "25\r", "25.00"));
+  ASSERT_TRUE(type(std::string("B") + kCtrlY + "1\rX", kEditHelp));
+  ASSERT_TRUE(type("X", kBrowseHelp));
+  ASSERT_TRUE(type("X", "[Main Setup Menu]"));
+  setup.TypeLocal("X");
+  ASSERT_TRUE(setup.ExitsWith(0));
+
+  DoorProcess door;
+  for (const char* name : {"SYSTEM.CFG", "STORES.DAT", "ITEMS_A.DAT", "CARD.DAT", "CODES.DAT",
+                           "OLPREF.DAT"}) {
+    door.WriteFile(name, setup.ReadFile(name).value());
+  }
+  door.WriteDoorConfig();
+  DoorOptions visit;
+  visit.program = PAXLY_PATH;
+  visit.args = {"door.cfg", "/L"};
+  visit.line = CallerLine::kNone;
+  visit.env = {{"WCNODEID", "1"}};
+  ASSERT_TRUE(door.Start(visit));
+  ASSERT_TRUE(door.WaitForSysopText("Please enter your name:"));
+  door.TypeLocal("Sam Sysop\r");
+  ASSERT_TRUE(door.WaitForSysopText("Press [Any Key] to continue!"));
+  door.TypeLocal(" ");
+  ASSERT_TRUE(door.WaitForSysopText("Pick One Sam"));
+  ASSERT_TRUE(door.WaitForSysopText("Memberships"));
+  door.Settle();
+  door.TypeLocal("a");
+  ASSERT_TRUE(door.WaitForSysopText("rief descriptions"));
+  door.TypeLocal("b");
+  ASSERT_TRUE(door.WaitForSysopText("Gold membership")) << door.Report();
+  EXPECT_TRUE(door.WaitForSysopText("25.00"));
+}
+
 }  // namespace
 }  // namespace paxly::e2e
