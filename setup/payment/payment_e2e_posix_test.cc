@@ -1,0 +1,120 @@
+// Cards, checks and codes set up through paxsetup on a pseudo-terminal; CARD.DAT and
+// CODES.DAT compared byte for byte with records built by the encoders, then the door run on
+// them.
+
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "common/card_setup.h"
+#include "common/codes_setup.h"
+#include "common/profiles.h"
+#include "test/e2e/harness.h"
+#include "tools/demo_store.h"
+
+namespace paxly::e2e {
+namespace {
+
+constexpr char kClear[] = "\x19";
+
+template <std::size_t N>
+std::string Text(const std::array<std::uint8_t, N>& record) {
+  return std::string(record.begin(), record.end());
+}
+
+class PaymentSetupTest : public ::testing::Test {
+ protected:
+  void Type(const std::string& keys, std::string_view wait_for) {
+    setup_.TypeLocal(keys);
+    ASSERT_TRUE(setup_.WaitForSysopText(wait_for)) << keys;
+  }
+  void Field(char key, const std::string& text, std::string_view wait_for) {
+    Type(std::string(1, key) + kClear + text + "\r", wait_for);
+  }
+  void Address(const std::string& street, const std::string& city, const std::string& phones) {
+    ASSERT_TRUE(setup_.WaitForSysopText("[Custom Carrier Address / Phone Numbers]"));
+    Field('1', street, street);
+    Field('2', city, city);
+    Field('3', phones, phones);
+    Type("X", "[Setup Credit Cards / Checks]");
+  }
+  DoorProcess setup_;
+};
+
+TEST_F(PaymentSetupTest, VisaToAtsChecksToACustomProcessorAndATabsListAreSaved) {
+  AddProfile(setup_.Dir(), "VIP", 60);
+  ASSERT_TRUE(setup_.Start(ConsoleOnly(PAXSETUP_PATH)));
+  ASSERT_TRUE(setup_.WaitForSysopText("] to continue!"));
+  Type("S", "[Setup Credit Cards / Checks]");
+  const std::string cards = "Setup Credit Cards";
+  Field('M', "12345", cards);
+  Field('O', "Night Owl BBS", "[Custom Carrier Address");
+  Address("1 Main Street", "Springfield, PA 19000", "as in the ATS agreement");
+  Field('P', "jqd", cards);
+  Type("B", cards);  // Visa: Custom has no data, so ATS
+  Field('J', "orders.txt", "ORDERS.TXT");
+  Field('L', "Check Processing Co", "[Custom Carrier Address");
+  Address("2 Oak Avenue", "Shelbyville, PA 19001", "as in the processor's agreement");
+  Type("G", cards);  // checks: no Dragon codes, so Custom
+  ASSERT_TRUE(setup_.WaitForSysopTextAt(8 + 1, 8 + 49, "*"));  // Checks, Custom
+  ASSERT_TRUE(setup_.WaitForSysopTextAt(3 + 1, 8 + 57, "*"));  // Visa, ATS
+  Type("X", "[Main Setup Menu]");
+
+  Type("T", "TABS $10.00 SETUP - Numbers available = 0");
+  EXPECT_TRUE(setup_.Sysop().Contains("your TABS agreement"));
+  Type("A", "TABS $10.00");
+  Type("y", "TABS $10.00");
+  Field('B', "vip", "VIP");
+  Field('D', "30", "30");
+  Field('1', "300", "Select the Line of TABS");  // refused: the age stays in the field
+  setup_.TypeLocal(std::string(kClear) + "18\r");
+  Type("X", "[Main Setup Menu]");
+  setup_.TypeLocal("X");
+  ASSERT_TRUE(setup_.ExitsWith(0));
+
+  CardSetup card = CardSetup::Decode(std::array<std::uint8_t, kCardRecordSize>{});
+  card.VisaProcessor = PaymentProcessor::kAts;
+  card.CheckProcessor = PaymentProcessor::kCustom;
+  card.AtsCode = "12345";
+  card.AtsInitials = "JQD";
+  card.AtsMerchant = {"Night Owl BBS", "1 Main Street", "Springfield, PA 19000",
+                      "as in the ATS agreement"};
+  card.CustomCheckProcessor = {"Check Processing Co", "2 Oak Avenue", "Shelbyville, PA 19001",
+                               "as in the processor's agreement"};
+  card.CustomDropFileName = "ORDERS.TXT";
+  EXPECT_EQ(setup_.ReadFile("CARD.DAT"), Text(card.Encode()));
+
+  CodesSetup codes = CodesSetup::Decode(std::array<std::uint8_t, kCodesRecordSize>{});
+  const auto tabs10 = ListIndex(CodeList::kTabs10);
+  codes.CodeOffered[tabs10] = true;
+  codes.CodeLevel[tabs10] = "VIP";
+  codes.CodeMinutes[tabs10] = 60;
+  codes.CodeDays[tabs10] = 30;
+  codes.CodeLevel[ListIndex(CodeList::kTabs25)] = "NONE";  // an empty level is saved as NONE
+  codes.CodeMinimumAge[KindIndex(CodeKind::kTabs)] = 18;
+  EXPECT_EQ(setup_.ReadFile("CODES.DAT"), Text(codes.Encode()));
+
+  // The door offers the TABS codes from what paxsetup wrote.
+  DoorProcess door;
+  DemoStoreOptions demo;
+  demo.caller_name = "JOHN CALLER";
+  demo.com_port = 1;
+  WriteDemoStore(door.Dir(), demo);
+  for (const char* name : {"CARD.DAT", "CODES.DAT"}) {
+    door.WriteFile(name, setup_.ReadFile(name).value());
+  }
+  DoorOptions visit;
+  visit.program = PAXLY_PATH;
+  visit.args = {"door.cfg"};
+  visit.env = {{"WCNODEID", "1"}, {"PAXLY_DRIVE_C", door.Dir().string()}};
+  ASSERT_TRUE(door.Start(visit));
+  ASSERT_TRUE(door.WaitForCallerText("Press [Any Key] to continue!"));
+  door.TypeCaller(" ");
+  ASSERT_TRUE(door.WaitForCallerText("Welcome to the Paxly demo store!"));
+  door.TypeCaller(" ");
+  ASSERT_TRUE(door.WaitForCallerText("Pick One JOHN"));
+  EXPECT_TRUE(door.WaitForCallerText("abs 900 Prepaid Access Codes"));
+}
+
+}  // namespace
+}  // namespace paxly::e2e
