@@ -212,6 +212,22 @@ TEST_F(CatalogScreenTest, AnAddedItemIsAppendedEvenUnchanged) {
   EXPECT_EQ(2, context.item_position);
 }
 
+TEST_F(CatalogScreenTest, AnEditedItemGoesBackWhereItCameFromWhateverItsNumberSays) {
+  WriteItems('B', 2);
+  ItemRecord damaged = Files().ReadItem('B', 1);
+  damaged.ItemNumber = 1;  // claims the first item's place
+  Files().WriteItem('B', 1, damaged);
+  const auto first = Files().ReadItem('B', 0).Encode();
+
+  context.current_category = 'B';
+  f.Type(std::string("NEA") + kClear + "Second\rXX");
+  EditItems(f.kit, context);
+  EXPECT_EQ(first, Files().ReadItem('B', 0).Encode());
+  const ItemRecord second = Files().ReadItem('B', 1);
+  EXPECT_EQ("Second", second.Description);
+  EXPECT_EQ(2, second.ItemNumber);
+}
+
 TEST_F(CatalogScreenTest, ProfileChangesAreLookedUpAndADefaultSetsTheMinutes) {
   WriteItems('I', 1);
   context.current_category = 'I';

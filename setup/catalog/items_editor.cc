@@ -199,7 +199,10 @@ void EditChangeProfile(ItemsEditor& editor) {
   }
 }
 
-void RunEditMode(ItemsEditor& editor) {
+// The edit mode on the item at `position` (the count for a new one). The item is written
+// back where it came from and numbered by it, whatever number a damaged record carried, so
+// no other item is ever overwritten.
+void RunEditMode(ItemsEditor& editor, std::int32_t position) {
   Kit& kit = editor.kit;
   ItemRecord& item = editor.Item();
   editor.edit_mode = true;
@@ -212,7 +215,7 @@ void RunEditMode(ItemsEditor& editor) {
     if (key.extended) {
       if (key.code != scan::kF1 + 3) continue;  // F4
       if (editor.context.clipboard) {
-        Paste(editor, item.ItemNumber - 1);
+        Paste(editor, position);
       } else {
         RefuseEmptyClipboard(kit);
       }
@@ -276,7 +279,8 @@ void RunEditMode(ItemsEditor& editor) {
         break;
       case 'X':
         FinishItemEdit(item);
-        editor.files.WriteItem(editor.letter, item.ItemNumber - 1, item);
+        item.ItemNumber = static_cast<std::int16_t>(position + 1);
+        editor.files.WriteItem(editor.letter, position, item);
         editor.edit_mode = false;
         DrawBrowseRow(kit);
         DrawClipboardRow(kit);
@@ -296,7 +300,7 @@ void AddItem(ItemsEditor& editor) {
   }
   editor.Item() = ItemRecord::New(editor.Count());
   ShowValues(editor, false);
-  RunEditMode(editor);
+  RunEditMode(editor, editor.Count());
   editor.Position() = editor.Count();
   ++editor.Count();
 }
@@ -386,7 +390,7 @@ void EditItems(Kit& kit, SetupContext& context) {
         if (empty) {
           SorryBox(kit, "EDIT ");
         } else {
-          RunEditMode(editor);
+          RunEditMode(editor, editor.Position());
         }
         break;
       case 'N':

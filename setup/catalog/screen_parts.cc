@@ -27,9 +27,7 @@ void PlayTune(Kit& kit, int notes) {
 }
 
 std::string RightAligned(std::int64_t value, std::size_t width) {
-  std::string text = FormatWhole(value);
-  if (text.size() < width) text.insert(0, width - text.size(), ' ');
-  return text;
+  return FormatFixed(static_cast<double>(value), 0, static_cast<int>(width));
 }
 
 std::string Fit(std::string_view text, std::size_t width) {
