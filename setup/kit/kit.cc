@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <string>
 
+#include "setup/kit/frame.h"
 #include "setup/kit/helpers.h"
 
 namespace paxly::setup {
@@ -29,7 +30,7 @@ class KitReporter : public FileProblemReporter {
     kit_.Present();
   }
   void OnLockRetryEnd(int) override {
-    kit_.WriteAbsolute(2, 25, std::string(18, ' '), Attr(colour::kBlack, colour::kCyan));
+    DrawNoticeRow(kit_);
     kit_.Present();
   }
   void FatalFileError(const std::string& file) override { setup::FatalFileError(kit_, file); }
