@@ -81,7 +81,9 @@ class TerminalConsole : public Console {
     int cursor_row = screen.CursorScreenRow();
     if (cursor_row <= rows_) move(cursor_row - 1, screen.CursorColumn() - 1);
     if (force_) clearok(curscr, TRUE);
-    if (force_ || cursor_shape_ != shown_cursor_shape_) {
+    // A console that never asks for a shape (the door) sends nothing for it.
+    if (cursor_shape_ != shown_cursor_shape_ ||
+        (force_ && cursor_shape_ != CursorShape::kNormal)) {
       // Hidden, an underline, a block: as near as a terminal comes to the PC's shapes.
       curs_set(cursor_shape_ == CursorShape::kHidden   ? 0
                : cursor_shape_ == CursorShape::kInsert ? 2

@@ -68,6 +68,9 @@ int main(int argc, char** argv) {
       failure = error.what();
       status = kIoErrorExit;
     }
+    // However the run ended, the sysop's terminal gets its cursor back.
+    kit.SetCursor(CursorShape::kNormal);
+    kit.Present();
   }
   console.reset();  // gives the terminal its modes back before any message
   if (!failure.empty()) std::fprintf(stderr, "paxsetup: input/output error: %s\n", failure.c_str());
