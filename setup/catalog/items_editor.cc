@@ -319,18 +319,12 @@ void DeleteCurrent(ItemsEditor& editor) {
   }
   kit.CloseWindow();
   if (answer != 'Y') return;
-  FlashMessage(kit, editor.Count() == 1 ? " Deleting Item number one! "
-                                        : " Packing the File, Please Wait! ",
+  const bool last = editor.Count() == 1;
+  FlashMessage(kit, last ? " Deleting Item number one! " : " Packing the File, Please Wait! ",
                false);
   kit.Present();
-  const auto started = kit.ClockDevice().Monotonic();
   editor.Position() = editor.files.DeleteItem(editor.letter, editor.Position());
-  if (editor.Count() == 1) {
-    const auto spent = kit.ClockDevice().Monotonic() - started;
-    if (spent < milliseconds(1000)) {
-      kit.Delay(std::chrono::duration_cast<milliseconds>(milliseconds(1000) - spent));
-    }
-  }
+  if (last) kit.Delay(milliseconds(1000));
   kit.CloseWindow();
   --editor.Count();
 }
