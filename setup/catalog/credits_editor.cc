@@ -37,7 +37,7 @@ void DrawCredits(Kit& kit, const CreditAmounts& credits) {
             colour::kCyan);
   }
   kit.SetAttribute(kWindowAttr);
-  DrawLine(kit, 2, 10, 51);
+  DrawLine(kit, 1, 10, 51);
   const char* notes[] = {"A = Credits to be added. Range: (0 to 2147483647)",
                          "B = Credits to be added. Range: (0 to 2147483647)",
                          "C = Credits to be added. Range: (0 to 2147483647)",
