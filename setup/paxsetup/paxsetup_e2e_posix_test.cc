@@ -158,6 +158,22 @@ TEST(PaxsetupTest, BothPreferenceFilesAreEditedAndSaved) {
   EXPECT_EQ(prefs.LastchgName, "PAT DOE");
 }
 
+TEST(PaxsetupTest, AFileItCannotDoWithoutEndsItWithTheFramedErrorAndAFailureStatus) {
+  DoorProcess setup;
+  SystemConfig config = SystemConfig::Defaults();
+  config.BbsType = '3';
+  config.WildcatHome = "C:\\WC\\";  // with no SECLEVEL.DAT there, the refresh cannot run
+  setup.WriteFile("SYSTEM.CFG", Text(config.Encode()));
+  DoorOptions options = ConsoleOnly(PAXSETUP_PATH);
+  options.env = {{"PAXLY_DRIVE_C", setup.Dir().string()}};
+  ASSERT_TRUE(setup.Start(options));
+  ASSERT_TRUE(setup.WaitForSysopText(kAnyKey));
+  setup.TypeLocal(" ");
+  ASSERT_TRUE(setup.WaitForSysopText("ERROR!! can not find the File!!"));
+  EXPECT_TRUE(setup.Sysop().Contains("SECLEVEL.DAT"));
+  EXPECT_TRUE(setup.ExitsWith(1));
+}
+
 TEST(PaxsetupTest, RefusesATerminalSmallerThan80By25) {
   DoorProcess setup;
   DoorOptions options = ConsoleOnly(PAXSETUP_PATH);

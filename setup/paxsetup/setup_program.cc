@@ -136,6 +136,7 @@ void StartUp(Kit& kit, SetupContext& context, const std::optional<std::string>& 
   context.clipboard.reset();
   context.codes = LoadCodes(context.directory);
   ReloadSystemConfig(context);
+  DeriveFlags(context);  // the type override applies before the flags are derived
   DrawHeader(kit, kStartTitle, kit.ClockDevice().Now());
   DrawNoticeRow(kit);
   context.door_preferences =
