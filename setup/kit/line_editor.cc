@@ -3,11 +3,10 @@
 #include <algorithm>
 
 #include "platform/pc_keys.h"
+#include "setup/kit/helpers.h"
 
 namespace paxly::setup {
 namespace {
-
-char Upper(char c) { return c >= 'a' && c <= 'z' ? static_cast<char>(c - 'a' + 'A') : c; }
 
 bool Printable(std::uint8_t c) { return c >= 32 && c != kDeleteChar; }
 
@@ -16,7 +15,7 @@ bool IsBlank(char c) { return c == ' '; }
 std::string Prepare(std::string_view text, const LineEditState& state) {
   std::string out(text.substr(0, state.max_length));
   if (state.force_upper) {
-    for (char& c : out) c = Upper(c);
+    for (char& c : out) c = UpperCase(c);
   }
   return out;
 }
@@ -37,7 +36,7 @@ LineEditState LineEditStart(std::string_view text, const LineEditOptions& option
 }
 
 void LineEditInsert(LineEditState& state, char c) {
-  if (state.force_upper) c = Upper(c);
+  if (state.force_upper) c = UpperCase(c);
   if (state.cursor >= state.max_length) return;  // the field is full up to its end
   if (!state.insert && state.cursor < state.buffer.size()) {
     state.buffer[state.cursor] = c;

@@ -3,6 +3,7 @@
 #include <array>
 #include <string>
 
+#include "setup/catalog/screen_parts.h"
 #include "setup/kit/fields.h"
 #include "setup/kit/helpers.h"
 #include "setup/kit/line_editor.h"
@@ -47,12 +48,6 @@ constexpr std::array<PaymentProcessor CardSetup::*, 6> kCardFields = {
 
 bool Known(PaymentProcessor p) { return static_cast<std::uint8_t>(p) <= 3; }
 
-std::string Fit(std::string_view text, std::size_t width) {
-  std::string out(text.substr(0, width));
-  out.resize(width, ' ');
-  return out;
-}
-
 class CardsScreen {
  public:
   CardsScreen(Kit& kit, SetupContext& context) : kit_(kit), context_(context) {}
@@ -82,9 +77,7 @@ class CardsScreen {
   CardSetup& card() { return context_.card; }
 
   void Text(int column, int row, std::string_view text, std::uint8_t attr) {
-    kit_.GotoXY(column, row);
-    kit_.SetAttribute(attr);
-    kit_.Write(text);
+    WriteAt(kit_, column, row, text, attr);
   }
 
   void Hint(int column, int row, char key, std::string_view label) {

@@ -5,6 +5,7 @@
 #include "common/dos_path.h"
 #include "common/number_list.h"
 #include "setup/catalog/catalog_menu.h"
+#include "setup/catalog/screen_parts.h"
 #include "setup/kit/fields.h"
 #include "setup/kit/helpers.h"
 #include "setup/kit/locked_save.h"
@@ -121,9 +122,7 @@ class CodesScreen {
   CodesSetup& codes() { return context_.codes; }
 
   void Text(int column, int row, std::string_view text, std::uint8_t attr) {
-    kit_.GotoXY(column, row);
-    kit_.SetAttribute(attr);
-    kit_.Write(text);
+    WriteAt(kit_, column, row, text, attr);
   }
 
   std::string Accepted() const {
@@ -165,21 +164,16 @@ class CodesScreen {
     }
   }
 
-  static std::string Padded(std::string text, std::size_t width) {
-    if (text.size() < width) text.resize(width, ' ');
-    return text;
-  }
-
   void DrawValues() {
-    Text(kValueColumn, 1, Padded(std::to_string(codes().CodeMinimumAge[KindIndex(kind_)]), 3),
+    Text(kValueColumn, 1, Fit(std::to_string(codes().CodeMinimumAge[KindIndex(kind_)]), 3),
          kValueAttr);
     for (int list = 0; list < 2; ++list) {
       const std::size_t i = ListIndex(lists_[static_cast<std::size_t>(list)]);
       const int base = list == 0 ? 2 : 9;
       Text(kValueColumn, base, codes().CodeOffered[i] ? "Y" : "N", kValueAttr);
-      Text(kValueColumn, base + 1, Padded(codes().CodeLevel[i], 10), kValueAttr);
-      Text(kValueColumn, base + 2, Padded(std::to_string(codes().CodeMinutes[i]), 3), kValueAttr);
-      Text(kValueColumn, base + 3, Padded(std::to_string(codes().CodeDays[i]), 4), kValueAttr);
+      Text(kValueColumn, base + 1, Fit(codes().CodeLevel[i], 10), kValueAttr);
+      Text(kValueColumn, base + 2, Fit(std::to_string(codes().CodeMinutes[i]), 3), kValueAttr);
+      Text(kValueColumn, base + 3, Fit(std::to_string(codes().CodeDays[i]), 4), kValueAttr);
     }
   }
 
