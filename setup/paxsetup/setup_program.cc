@@ -63,7 +63,7 @@ constexpr std::array<const char*, 8> kAboutLines = {{
     " catalogue and payments.",
     "\xC4\xC4\xC4\xC4\xC4\xC4\xC4\xC4\xC4\xC4\xC4\xC4\xC4\xC4\xC4\xC4\xC4\xC4\xC4\xC4\xC4\xC4\xC4\xC4\xC4\xC4",
     " Runs on the console only",
-    " and shares the door's files.",
+    " and shares the door files",
 }};
 
 void DrawBanner(Kit& kit) {
