@@ -112,6 +112,20 @@ TEST_F(CatalogScreenTest, CategoryEditsReachStoresDatWhenTheEditorIsLeft) {
   EXPECT_EQ(0, f.kit.WindowCount());
 }
 
+TEST_F(CatalogScreenTest, StoresDatHeldByADoorIsNotSavedAndTheEditorStaysOpen) {
+  SaveCategoryTable(dir.path(), CategoryTable::Defaults());
+  const auto before = testing::ReadBytes(dir / "STORES.DAT");
+  OpenOptions reader;
+  reader.access = Access::kRead;
+  reader.sharing = Sharing::kDenyWrite;
+  OpenResult door = SharedFile::Open(dir / "STORES.DAT", reader);
+  ASSERT_TRUE(door.file);
+  f.Type("0X");  // the change, then X: the wait gives up and the editor asks for keys again
+  EXPECT_THROW(EditCategories(f.kit, context), SetupExit);
+  EXPECT_EQ(before, testing::ReadBytes(dir / "STORES.DAT"));
+  EXPECT_FALSE(context.categories.CategoryOpen[0]);  // still in memory for the next X
+}
+
 TEST_F(CatalogScreenTest, AMissingStoresDatIsCreatedWithTheDefaults) {
   f.Type("X");
   EditCategories(f.kit, context);
