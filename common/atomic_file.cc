@@ -21,7 +21,35 @@ std::filesystem::path TemporaryName(const std::filesystem::path& target, std::mt
   return name;
 }
 
+// Gives the temporary file the permissions of the file it will replace.
+void CopyPermissions(const std::filesystem::path& target, const std::filesystem::path& temporary,
+                     std::filesystem::perms permissions) {
+  std::error_code error;
+  std::filesystem::permissions(temporary, permissions, error);
+  if (error) {
+    std::filesystem::remove(temporary, error);
+    throw FileIoError(target.string(), "copy permissions: " + error.message());
+  }
+}
+
 }  // namespace
+
+AtomicFile AtomicFile::BeginAt(const std::filesystem::path& target,
+                               const std::filesystem::path& temporary) {
+  std::error_code error;
+  const auto old_status = std::filesystem::status(target, error);
+  const bool replacing = !error && std::filesystem::is_regular_file(old_status);
+  OpenResult opened = SharedFile::Open(temporary, {Access::kReadWrite, Sharing::kDenyWrite,
+                                                   Creation::kTruncate, NewFileMode::kOwnerOnly});
+  if (opened.status == OpenStatus::kHeldByAnotherNode) {
+    throw FileIoError(temporary.string(), "in use by another process with the same node id");
+  }
+  if (!opened.file) throw FileIoError(temporary.string(), "create: " + opened.reason);
+  CopyPermissions(target, temporary,
+                  replacing ? old_status.permissions()
+                            : std::filesystem::perms::owner_read | std::filesystem::perms::owner_write);
+  return AtomicFile(target, temporary, std::move(*opened.file));
+}
 
 AtomicFile AtomicFile::Begin(const std::filesystem::path& target, NewFileMode new_file_mode) {
   std::error_code error;
@@ -41,13 +69,7 @@ AtomicFile AtomicFile::Begin(const std::filesystem::path& target, NewFileMode ne
     if (!opened.file) break;
   }
   if (!opened.file) throw FileIoError(target.string(), "create temporary file: " + opened.reason);
-  if (replacing) {
-    std::filesystem::permissions(temporary, old_status.permissions(), error);
-    if (error) {
-      std::filesystem::remove(temporary, error);
-      throw FileIoError(target.string(), "copy permissions: " + error.message());
-    }
-  }
+  if (replacing) CopyPermissions(target, temporary, old_status.permissions());
   return AtomicFile(target, temporary, std::move(*opened.file));
 }
 

@@ -18,6 +18,12 @@ class AtomicFile {
   // Starts a rewrite of `target`. Throws FileIoError when the temporary file cannot be made.
   static AtomicFile Begin(const std::filesystem::path& target,
                           NewFileMode new_file_mode = NewFileMode::kDefault);
+  // The same through a fixed temporary name (a node's own work file, "work7.$$$"): created,
+  // or a leftover of a crash cut to nothing, and held with the exclusive node lock while it
+  // is written, so another process using the same name is refused (FileIoError) instead of
+  // mixed in. A target that did not exist gets an owner-only file.
+  static AtomicFile BeginAt(const std::filesystem::path& target,
+                            const std::filesystem::path& temporary);
 
   AtomicFile(AtomicFile&&) noexcept;
   AtomicFile& operator=(AtomicFile&&) = delete;

@@ -25,8 +25,10 @@ int RedeemInChild(const std::filesystem::path& list, int child) {
   SilentReporter reporter;
   SystemWaitClock clock;
   int got = 0;
-  if (TakeCodeFromList(list, "OWN" + std::to_string(child), reporter, clock)) got |= 1;
-  if (TakeCodeFromList(list, "SHARED", reporter, clock)) got |= 2;
+  const std::filesystem::path temp =
+      list.parent_path() / ("work" + std::to_string(child) + ".$$$");
+  if (TakeCodeFromList(list, "OWN" + std::to_string(child), temp, reporter, clock)) got |= 1;
+  if (TakeCodeFromList(list, "SHARED", temp, reporter, clock)) got |= 2;
   return got;
 }
 

@@ -104,6 +104,23 @@ void WriteCatalogue(const fs::path& dir) {
   items.WriteItem('C', 0, poster);
 }
 
+// Four card kinds and checks, all through the custom processor, here the demo BBS itself.
+// Without a CUSTOM.TXT template no drop file is written for them.
+CardSetup DemoCardSetup() {
+  CardSetup card;
+  for (PaymentProcessor* p : {&card.VisaProcessor, &card.MastercardProcessor,
+                              &card.AmexProcessor, &card.DiscoverProcessor,
+                              &card.CheckProcessor}) {
+    *p = PaymentProcessor::kCustom;
+  }
+  card.CustomCardProcessor = {"Paxly Demo BBS", "Card orders of the demo store",
+                              "Nothing is charged", "Ask the demo sysop"};
+  card.CustomCheckProcessor = {"Paxly Demo BBS", "Check orders of the demo store",
+                               "Nothing is drawn", "Ask the demo sysop"};
+  card.CustomDropFileName = "DEMOPAY.TXT";
+  return card;
+}
+
 void WriteSettings(const fs::path& dir, bool with_driver) {
   SystemConfig system = SystemConfig::Defaults();
   system.SysopName = "Demo Sysop";
@@ -125,8 +142,48 @@ void WriteSettings(const fs::path& dir, bool with_driver) {
   preferences.ProtocolPath = with_driver ? "PAXDSZ" : "";
   SaveDoorPreferences(dir, preferences);
 
-  SaveCardSetup(dir, CardSetup{});
+  SaveCardSetup(dir, DemoCardSetup());
   SaveCodes(dir, CodesSetup{});
+}
+
+// A few codes of each kind, each list giving something else, with their help files. The
+// demo board is generic, so a redeemed code is only taken out of its list.
+void WritePrepaidCodes(const fs::path& dir) {
+  CodesSetup codes;
+  struct DemoList {
+    CodeList list;
+    const char* level;
+    std::int16_t days;
+    std::int16_t minutes;
+    std::int32_t account_credits;
+    const char* prefix;
+  };
+  const DemoList lists[] = {
+      {CodeList::kTabs10, "NONE", 30, 90, 0, "T10DEMO"},
+      {CodeList::kTabs25, "SILVER", 90, 120, 100, "T25DEMO"},
+      {CodeList::kBbs10, "NONE", 30, 90, 0, "B10DEMO"},
+      {CodeList::kBbs25, "SILVER", 90, 120, 100, "B25DEMO"},
+      {CodeList::kPrivate1, "NONE", 7, 0, 50, "P1DEMO"},
+      {CodeList::kPrivate2, "GOLD", 365, 240, 500, "P2DEMO"},
+  };
+  for (const DemoList& d : lists) {
+    const std::size_t i = ListIndex(d.list);
+    codes.CodeOffered[i] = true;
+    codes.CodeLevel[i] = d.level;
+    codes.CodeDays[i] = d.days;
+    codes.CodeMinutes[i] = d.minutes;
+    codes.Credits[i].AccountCredits = d.account_credits;
+    const std::string prefix = d.prefix;
+    WriteText(dir / std::string(InfoOf(d.list).file_name),
+              CrLf({prefix + "1", prefix + "2", prefix + "3", ""}));
+  }
+  SaveCodes(dir, codes);
+  WriteText(dir / "TABS.HLP", CrLf({"TABS codes are bought by calling a 900 number.",
+                                    "Demo codes: T10DEMO1-3 and T25DEMO1-3."}));
+  WriteText(dir / "BBS900.HLP", CrLf({"BBS 900 codes are bought by calling a 900 number.",
+                                      "Demo codes: B10DEMO1-3 and B25DEMO1-3."}));
+  WriteText(dir / "PRIVATE.HLP", CrLf({"Private codes are handed out by the sysop.",
+                                       "Demo codes: P1DEMO1-3 and P2DEMO1-3."}));
 }
 
 void WriteScreens(const fs::path& dir) {
@@ -173,6 +230,7 @@ void WriteDemoStore(const fs::path& directory, const DemoStoreOptions& options) 
   WriteSettings(dir, !options.protocol_driver.empty());
   WriteCatalogue(dir);
   WriteScreens(dir);
+  if (options.prepaid_codes) WritePrepaidCodes(dir);
   if (!options.protocol_driver.empty()) {
     std::error_code ignored;
     fs::remove(dir / "paxdsz", ignored);

@@ -21,6 +21,9 @@ struct DemoStoreOptions {
   // Also the node's door.sys the door reads for a remote visit, under the demo's Wildcat
   // home "C:\WC\" (PAXLY_DRIVE_C pointing at the directory): WC/WCWORK/NODE<id>/door.sys.
   std::string node_id = "1";
+  // A few prepaid codes of each kind on offer (TABS10.LST ... PRIVATE2.LST and their help
+  // files); without them no code is offered and the main menu shows no code entries.
+  bool prepaid_codes = false;
 };
 
 // Creates `directory` when needed and writes the store into it; throws on any failure.

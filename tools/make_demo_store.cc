@@ -1,9 +1,10 @@
 // make_demo_store [--remote] DIR [PROTOCOL_DRIVER]
 //
 // Writes a small demo store into DIR (created when missing): three categories with items,
-// prices, tax, extra charges and an attached file, door.cfg, and a DOOR.SYS for a local
-// visit, or with --remote (anywhere on the line) for a caller on COM1 at 38400, which is the
-// line the door is given through PAXLY_LINE. With PROTOCOL_DRIVER (our paxdsz) downloads
+// prices, tax, extra charges and an attached file, three prepaid codes for each of the six
+// number lists (named in TABS.HLP, BBS900.HLP and PRIVATE.HLP), door.cfg, and a DOOR.SYS
+// for a local visit, or with --remote (anywhere on the line) for a caller on COM1 at 38400,
+// which is the line the door is given through PAXLY_LINE. With PROTOCOL_DRIVER (our paxdsz) downloads
 // work: it is linked into DIR and named in OLPREF.DAT. Then, for a local visit:
 //   cd DIR && WCNODEID=1 PAXLY_DRIVE_C=$PWD paxly door.cfg /L
 
@@ -17,6 +18,7 @@
 int main(int argc, char** argv) {
   std::vector<std::string> words;
   paxly::DemoStoreOptions options;
+  options.prepaid_codes = true;
   for (int i = 1; i < argc; ++i) {
     const std::string arg = argv[i];
     if (arg == "--remote") {

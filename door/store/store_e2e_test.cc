@@ -649,6 +649,8 @@ TEST_F(StoreVisit, PrepaidCodeEntriesShowForAnEmptyBasketAndAnOldEnoughCaller) {
   door_.TypeCaller("t");
   ASSERT_TRUE(door_.WaitForCallerText("How TABS codes work."));
   door_.TypeCaller(" ");
+  ASSERT_TRUE(door_.WaitForCallerText("Code ---==>"));  // the redemption's entry box
+  door_.TypeCaller("QUIT\r");
   ASSERT_TRUE(WaitMenu());
   EXPECT_NE(Log().find("* REDEEM TABS CODE"), std::string::npos);
 

@@ -1,0 +1,42 @@
+#pragma once
+// Recording a confirmed order, in this order: the account upgrades (node files written
+// first, so they stay whatever happens later), the extra questions and the shipping
+// confirmation (checkout's screens), the recording box, the transaction number, then each
+// file complete before the next:
+//
+//   home\RECEIPT.n    the caller's receipt, one block per order     (BATCHn.BAT posts it)
+//   home\LASTCHG.n    the sysop's notice, one block per order       (BATCHn.BAT posts it)
+//   BATCHn.BAT        the posting commands for the BBS to run after the door
+//   PAXLY.LOG         the order log
+//   LOG.nnn           the sysop's custom log from the LOG.DAT template, when there is one
+//   SYSOP.CHG | the CustomDropFileName file | the day's .ATS file: the processor's record
+//
+// n is the node id, nnn the node id padded to three digits with "0", home WildcatHome;
+// everything else is in the door's directory. Every block goes to its shared file in one
+// write under the file's lock, so blocks of two nodes never mix. New files are owner-only.
+// Then the closing box, OrderRecordedThisCall, the offer to download the receipt, and the
+// payer's data and the basket cleared.
+
+#include <string>
+
+#include "door/payment/payment_info.h"
+#include "door/record/upgrades.h"
+
+namespace paxly {
+
+struct Store;
+
+// Does nothing unless the payment is confirmed and not aborted.
+void RecordOrder(Store& store, PaymentInfo& payment, const RecordingScreens& screens);
+
+// Step by step, for tests and benchmarks: the order's files after the upgrades and screens,
+// with TransactionNumber already set. Sets OrderTotal.
+void WriteOrderFiles(Store& store, PaymentInfo& payment, const UpgradeOutcome& upgrades);
+
+// The day number followed by the time as hhmmss.
+std::string NewTransactionNumber(const Store& store);
+
+// "LOG." + the node id padded on the left with "0" to three characters.
+std::string CustomLogName(const std::string& node_id);
+
+}  // namespace paxly

@@ -1,0 +1,225 @@
+#include "door/record/record_order.h"
+
+#include <gtest/gtest.h>
+
+#include "common/file_io_error.h"
+#include "door/link/door_exit.h"
+#include "door/record/order_fixture.h"
+
+namespace paxly {
+namespace {
+
+using testing::ReadFile;
+using testing::WriteFile;
+
+namespace fs = std::filesystem;
+
+std::string Golden(const std::string& name) {
+  return testing::ReadFile(fs::path(RECORD_TESTDATA) / name);
+}
+
+class RecordOrderTest : public testing::OrderFixture {
+ protected:
+  std::string Log() const { return DoorText("GUESTLOG.007"); }
+  bool Logged(const std::string& text) const {
+    return Log().find("          * " + text + "\r\n") != std::string::npos;
+  }
+};
+
+TEST_F(RecordOrderTest, CardOrderThroughDragonGoldenFiles) {
+  CardOrder();
+  RecordOrder(store_, payment_, {});
+  EXPECT_EQ(ReadFile(HomeFile("receipt.7")), Golden("card_receipt.txt"));
+  EXPECT_EQ(ReadFile(HomeFile("lastchg.7")), Golden("card_lastchg.txt"));
+  EXPECT_EQ(DoorText("PAXLY.LOG"), Golden("card_paxly_log.txt"));
+  EXPECT_EQ(DoorText("SYSOP.CHG"), Golden("card_sysop_chg.txt"));
+  EXPECT_EQ(DoorText("batch7.bat"),
+            testing::CrLf({"C:", "cd C:\\WC",
+                           "POSTMSTR /I:RECEIPT.7 /C:12 /T:JOHN DOE /F:SYSOP JOE "
+                           "/S:Your Receipt /P /X",
+                           "POSTMSTR /I:LASTCHG.7 /C:3 /T:SYSOP JOE /F:Paxly /S:New Charge /P /X",
+                           "DEL LASTCHG.7", "DEL RECEIPT.7", "CD " + dir_.path().string()}));
+  EXPECT_FALSE(fs::exists(DoorFile("ATS.SEQ")));
+  for (const char* entry : {"Created RECEIPT.7", "Created LASTCHG.7", "Created BATCH7.BAT",
+                            "Updated PAXLY.LOG", "Updated SYSOP.CHG"}) {
+    EXPECT_TRUE(Logged(entry)) << entry;
+  }
+}
+
+TEST_F(RecordOrderTest, CheckOrderThroughAtsGoldenFiles) {
+  CheckOrder();
+  RecordOrder(store_, payment_, {});
+  EXPECT_EQ(ReadFile(HomeFile("receipt.7")), Golden("check_receipt.txt"));
+  EXPECT_EQ(ReadFile(HomeFile("lastchg.7")), Golden("check_lastchg.txt"));
+  EXPECT_EQ(DoorText("PAXLY.LOG"), Golden("check_paxly_log.txt"));
+  EXPECT_EQ(DoorText("CM0XY789.ATS"), Golden("check_ats.txt"));
+  EXPECT_EQ(DoorText("ATS.SEQ"), "46376\r\n1\r\n");
+  EXPECT_FALSE(fs::exists(DoorFile("SYSOP.CHG")));
+}
+
+TEST_F(RecordOrderTest, SecretsInFullOnlyInTheProcessorsOwnerOnlyRecord) {
+  CardOrder();
+  WriteFile(DoorFile("LOG.DAT"), "@CALLER@ paid with @NUMB@\r\n");
+  RecordOrder(store_, payment_, {});
+  const fs::perms owner_only = fs::perms::owner_read | fs::perms::owner_write;
+  for (const fs::path& file : {HomeFile("receipt.7"), HomeFile("lastchg.7"), DoorFile("PAXLY.LOG"),
+                               DoorFile("LOG.007"), DoorFile("GUESTLOG.007")}) {
+    EXPECT_EQ(ReadFile(file).find("4111111111111111"), std::string::npos) << file;
+    EXPECT_EQ(ReadFile(file).find("411111"), std::string::npos) << file;
+  }
+  EXPECT_EQ(DoorText("LOG.007"), "John Doe paid with ************1111\r\n");
+  EXPECT_NE(DoorText("SYSOP.CHG").find("\"4111111111111111\""), std::string::npos);
+  for (const char* name : {"SYSOP.CHG", "PAXLY.LOG", "LOG.007", "batch7.bat"}) {
+    EXPECT_EQ(fs::status(DoorFile(name)).permissions(), owner_only) << name;
+  }
+  EXPECT_EQ(fs::status(HomeFile("receipt.7")).permissions(), owner_only);
+  EXPECT_EQ(fs::status(HomeFile("lastchg.7")).permissions(), owner_only);
+}
+
+TEST_F(RecordOrderTest, CheckThroughDragonHasNoCardFieldsAndTheCheckKind) {
+  CheckOrder();
+  payment_.Processor = PaymentProcessor::kDragon;
+  payment_.BusinessCheck = true;
+  payment_.CompanyName = "Doe \"Best\" Widgets";
+  payment_.CardholderName = "left over";
+  account_.birth_date.clear();
+  RecordOrder(store_, payment_, {});
+  EXPECT_EQ(DoorText("SYSOP.CHG"),
+            "\"AB12\",\"C\",\"5090\",\"\",\"(614) 555-9876\",\"\",\"\",\"12 Main St\","
+            "\"Columbus\",\"OH\",\"43215-1234\",\"USA\",\"12/22/26\",\"Doe 'Best' Widgets\","
+            "\"Mary\",\"Doe\",\"John\",\"Doe\",\"044000037\",\"1043\",\"123456789012\","
+            "\"123456789\",\"\",\"B\",\"Gold membership Trans # 46376100000\"\r\n");
+  const std::string receipt = ReadFile(HomeFile("receipt.7"));
+  EXPECT_NE(receipt.find("Company Name: Doe \"Best\" Widgets\r\nAuth. Signer: Mary Doe\r\n"),
+            std::string::npos);
+  EXPECT_NE(receipt.find("Check Number: 1043  Business Account\r\n"), std::string::npos);
+  EXPECT_EQ(receipt.find("Acct. Name"), std::string::npos);
+  EXPECT_EQ(receipt.find("Cardholder"), std::string::npos);
+  EXPECT_EQ(receipt.find("DOB"), std::string::npos);
+}
+
+TEST_F(RecordOrderTest, SysopNoticeCarriesAtMostFifteenLinesOfTheNoticeFile) {
+  CardOrder();
+  records_.preferences.FormFeedAfterLastchg = false;
+  std::string notice;
+  for (int i = 1; i <= 20; ++i) notice += "notice line " + std::to_string(i) + "\n";
+  WriteFile(DoorFile("SNOTICE.TXT"), notice);
+  RecordOrder(store_, payment_, {});
+  const std::string text = ReadFile(HomeFile("lastchg.7"));
+  EXPECT_TRUE(text.ends_with("]\r\nnotice line 1\r\n") == false);
+  EXPECT_TRUE(text.ends_with("notice line 14\r\nnotice line 15\r\n"));
+
+  // An empty notice file still gives one empty line; no file gives none.
+  CardOrder();
+  basket_.Lines[0].Description = "Gold membership";
+  basket_.LineCount = 1;
+  WriteFile(DoorFile("SNOTICE.TXT"), "");
+  RecordOrder(store_, payment_, {});
+  EXPECT_TRUE(ReadFile(HomeFile("lastchg.7")).ends_with("=]\r\n\r\n"));
+}
+
+TEST_F(RecordOrderTest, TwoOrdersLeaveTwoBlocksAndTheBatchOfTheLast) {
+  CardOrder();
+  RecordOrder(store_, payment_, {});
+  const std::string first = ReadFile(HomeFile("receipt.7"));
+  basket_.Lines[0].Description = "Gold membership";
+  basket_.Lines[0].Quantity = 1;
+  basket_.Lines[0].QuantityValue = 1;
+  basket_.Lines[0].UnitCost = 25;
+  basket_.LineCount = 1;
+  CardOrder();
+  RecordOrder(store_, payment_, {});
+  const std::string both = ReadFile(HomeFile("receipt.7"));
+  ASSERT_TRUE(both.starts_with(first));
+  EXPECT_NE(both.find("Thanks, John\r\n", first.size()), std::string::npos);
+  const std::string records = DoorText("SYSOP.CHG");
+  EXPECT_EQ(std::count(records.begin(), records.end(), '\n'), 2);
+}
+
+TEST_F(RecordOrderTest, RecordingRunsTheScreensAfterTheUpgradesThenClearsTheOrder) {
+  CardOrder();
+  StartWildcat3Node("BRONZE");
+  bool shipped = false;
+  std::string seen;
+  RecordingScreens screens{
+      [&](Store&, PaymentInfo& p) {
+        seen += "questions;";
+        EXPECT_NE(ReadFile(NodeDirectory() / "USERINFO.DAT").find("SILVER"), std::string::npos);
+        EXPECT_FALSE(fs::exists(HomeFile("receipt.7")));
+        p.ExtraAnswers[0] = "XXL";
+      },
+      [&](Store&, PaymentInfo& p) {
+        seen += "shipping;";
+        shipped = true;
+        p.ShipToPresent = true;
+        p.ShipName = "Somebody Else";
+      }};
+  RecordOrder(store_, payment_, screens);
+  EXPECT_EQ(seen, "questions;shipping;");
+  EXPECT_TRUE(shipped);
+  const std::string receipt = ReadFile(HomeFile("receipt.7"));
+  EXPECT_NE(receipt.find("Name.......: Somebody Else\r\n"), std::string::npos);
+  EXPECT_NE(ReadFile(HomeFile("lastchg.7")).find("Shirt size...........: XXL\r\n"),
+            std::string::npos);
+  EXPECT_TRUE(state_.OrderRecordedThisCall);
+  EXPECT_TRUE(basket_.Empty());
+  EXPECT_EQ(payment_, PaymentInfo{});
+  EXPECT_EQ(RowText(12, 18, 62), "<<      YOUR ORDER HAS BEEN RECORDED!      >>");
+}
+
+TEST_F(RecordOrderTest, TheReceiptIsOfferedForDownloadWhenTheSysopAllowsIt) {
+  CardOrder();
+  records_.preferences.DownloadReceipt = true;
+  Type("q");  // no download, thanks
+  RecordOrder(store_, payment_, {});
+  EXPECT_EQ(RowText(3, 7, 74),
+            "Your receipt is ready for you. If you would like to you may download");
+  EXPECT_EQ(RowText(5, 7, 74),
+            "not download your receipt then select [Q]uit to the Main Menu.......");
+  EXPECT_NE(RowText(2, 5, 76).find("RECEIPT"), std::string::npos);
+  EXPECT_TRUE(state_.OrderRecordedThisCall);
+  EXPECT_TRUE(basket_.Empty());
+}
+
+TEST_F(RecordOrderTest, NothingHappensForAnUnconfirmedOrAbortedPayment) {
+  CardOrder();
+  payment_.Confirmed = false;
+  RecordOrder(store_, payment_, {});
+  payment_.Confirmed = true;
+  payment_.Aborted = true;
+  RecordOrder(store_, payment_, {});
+  EXPECT_FALSE(fs::exists(HomeFile("receipt.7")));
+  EXPECT_FALSE(fs::exists(DoorFile("PAXLY.LOG")));
+  EXPECT_FALSE(state_.OrderRecordedThisCall);
+  EXPECT_EQ(basket_.LineCount, 2);
+}
+
+TEST_F(RecordOrderTest, AFileThatCannotBeWrittenStopsTheRecordingAndKeepsTheUpgrades) {
+  CardOrder();
+  StartWildcat3Node("BRONZE");
+  fs::create_directory(DoorFile("PAXLY.LOG"));  // a directory where the log should be
+  EXPECT_THROW(RecordOrder(store_, payment_, {}), DoorExit);
+  EXPECT_NE(ReadFile(NodeDirectory() / "USERINFO.DAT").find("SILVER"), std::string::npos);
+  EXPECT_TRUE(fs::exists(HomeFile("receipt.7")));
+  EXPECT_FALSE(fs::exists(DoorFile("SYSOP.CHG")));
+  EXPECT_FALSE(state_.OrderRecordedThisCall);
+}
+
+TEST_F(RecordOrderTest, AWriteErrorIsTheRunTimeErrorNamingTheFile) {
+  if (!fs::exists("/dev/full")) GTEST_SKIP() << "no /dev/full here";
+  CardOrder();
+  payment_.Processor = PaymentProcessor::kCustom;
+  records_.card.CustomDropFileName = "D:\\DEV\\FULL";  // drive D is "/"
+  WriteFile(DoorFile("CUSTOM.TXT"), "@NAME@\r\n");
+  try {
+    RecordOrder(store_, payment_, {});
+    ADD_FAILURE() << "the write error went unnoticed";
+  } catch (const FileIoError& error) {
+    EXPECT_EQ(error.file(), "/dev/full");
+  }
+  EXPECT_TRUE(fs::exists(DoorFile("PAXLY.LOG")));
+  EXPECT_FALSE(state_.OrderRecordedThisCall);
+}
+
+}  // namespace
+}  // namespace paxly
