@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <optional>
 #include <string>
 
 #include "common/card_setup.h"
@@ -94,7 +95,8 @@ TEST_F(PaymentSetupTest, VisaToAtsChecksToACustomProcessorAndATabsListAreSaved) 
   codes.CodeMinimumAge[KindIndex(CodeKind::kTabs)] = 18;
   EXPECT_EQ(setup_.ReadFile("CODES.DAT"), Text(codes.Encode()));
 
-  // The door offers the TABS codes from what paxsetup wrote.
+  // The door follows what paxsetup wrote: of the codes only TABS is offered, and of its
+  // lists only TABS10; the payment menu offers cards and checks, and of the cards only Visa.
   DoorProcess door;
   DemoStoreOptions demo;
   demo.caller_name = "JOHN CALLER";
@@ -103,17 +105,78 @@ TEST_F(PaymentSetupTest, VisaToAtsChecksToACustomProcessorAndATabsListAreSaved) 
   for (const char* name : {"CARD.DAT", "CODES.DAT"}) {
     door.WriteFile(name, setup_.ReadFile(name).value());
   }
+  door.WriteFile("TABS10.LST", "T10TRIAL\r\n");
+  door.WriteFile("TABS25.LST", "T25TRIAL\r\n");
   DoorOptions visit;
   visit.program = PAXLY_PATH;
   visit.args = {"door.cfg"};
   visit.env = {{"WCNODEID", "1"}, {"PAXLY_DRIVE_C", door.Dir().string()}};
+  visit.faketime = "@2026-12-22 10:00:00 x10";  // the hints' pauses pass ten times faster
   ASSERT_TRUE(door.Start(visit));
   ASSERT_TRUE(door.WaitForCallerText("Press [Any Key] to continue!"));
   door.TypeCaller(" ");
   ASSERT_TRUE(door.WaitForCallerText("Welcome to the Paxly demo store!"));
   door.TypeCaller(" ");
-  ASSERT_TRUE(door.WaitForCallerText("Pick One JOHN"));
-  EXPECT_TRUE(door.WaitForCallerText("abs 900 Prepaid Access Codes"));
+  const auto menu = [&] {
+    return door.WaitUntil(
+        [&] {
+          const std::optional<Position> at = door.Caller().Find("Pick One JOHN");
+          return at && door.Caller().Cursor() == Position{at->row, 64};
+        },
+        "the cursor at the main menu's key column");
+  };
+  ASSERT_TRUE(menu());
+  EXPECT_TRUE(door.Caller().HasTextAt(12, 44, "[T]abs 900 Prepaid Access Codes"));
+  EXPECT_FALSE(door.Caller().Contains("BBS 900 Prepaid Access Codes"));
+  EXPECT_FALSE(door.Caller().Contains("edeem Prepaid Access Codes"));
+
+  const auto entry = [&] {
+    return door.WaitUntil(
+        [&] {
+          return door.Caller().HasTextAt(14, 29, "Code ---==>") &&
+                 door.Caller().Cursor() == Position{14, 41};
+        },
+        "the cursor in the code field");
+  };
+  door.TypeCaller("t");
+  ASSERT_TRUE(entry());
+  door.TypeCaller("t25trial\r");  // TABS25 is not offered
+  ASSERT_TRUE(door.WaitForCallerTextAt(16, 33, "INVALID NUMBER"));
+  ASSERT_TRUE(entry());
+  door.TypeCaller("t10trial\r");
+  ASSERT_TRUE(door.WaitForCallerTextAt(16, 33, "NUMBER ACCEPTED"));
+  ASSERT_TRUE(menu());
+  EXPECT_EQ("", door.ReadFile("TABS10.LST").value_or(""));
+  EXPECT_EQ("T25TRIAL\r\n", door.ReadFile("TABS25.LST").value_or(""));
+
+  // Tag the first item of category A and pay for it.
+  door.TypeCaller("a");
+  ASSERT_TRUE(door.WaitForCallerText("rief descriptions"));
+  door.TypeCaller("b");
+  ASSERT_TRUE(door.WaitForCallerText("Brief shows fifteen items a page"));
+  door.TypeCaller(" ");
+  ASSERT_TRUE(door.WaitForCallerText("etails on an item"));
+  door.TypeCaller("b");
+  ASSERT_TRUE(door.WaitForCallerText("Enter the Item Number you want to Buy"));
+  door.TypeCaller("1\r");
+  ASSERT_TRUE(door.WaitForCallerText("etails on an item"));
+  door.TypeCaller("q");
+  ASSERT_TRUE(menu());
+  door.TypeCaller("$");
+  ASSERT_TRUE(door.WaitForCallerText("Order NOW"));
+  door.TypeCaller("$");
+  ASSERT_TRUE(door.WaitForCallerText("Pick One --=>"));
+  EXPECT_TRUE(door.WaitForCallerTextAt(14, 29, "[1] Pay with CREDIT CARD"));
+  EXPECT_TRUE(door.WaitForCallerTextAt(16, 29, "[2] Pay from CHECKING"));
+  door.TypeCaller("1");
+  ASSERT_TRUE(door.WaitForCallerTextAt(2, 5, "Card Holders Name"));
+  EXPECT_TRUE(door.Caller().HasTextAt(3, 64, "Visa"));
+  for (const char* other : {"Mastercard", "American Express", "Discover Card", "JCB",
+                            "Diners Club"}) {
+    EXPECT_FALSE(door.Caller().Contains(other)) << other;
+  }
+  door.TypeCaller("quit\r");
+  ASSERT_TRUE(menu());
 }
 
 }  // namespace
