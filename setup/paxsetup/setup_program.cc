@@ -198,6 +198,7 @@ void MainMenu(Kit& kit, SetupContext& context) {
           context.current_category = *category;
           EditItems(kit, context);
           DrawHeader(kit, kMenuTitle, kit.ClockDevice().Now());
+          DrawNoticeRow(kit);  // the items editor's key hints leave the bottom row
           redraw = true;
         }
         break;

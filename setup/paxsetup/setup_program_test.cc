@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "common/test_temp_dir.h"
+#include "setup/kit/frame.h"
 #include "setup/kit/kit_test_support.h"
 
 namespace paxly::setup {
@@ -58,6 +59,18 @@ TEST_F(StartUpTest, TheCategoryQuestionAsksAgainUntilALetterOrX) {
   f.Type("x");
   EXPECT_EQ(AskCategory(f.kit, context), std::nullopt);
   EXPECT_EQ(f.kit.WindowCount(), 0);
+}
+
+// The items editor puts its own key hints on the bottom row; the menu after it shows the
+// notice row again, not hints for keys that no longer apply.
+TEST_F(StartUpTest, TheMenuAfterTheItemsEditorHasTheNoticeRowBack) {
+  StartUp(f.kit, context, std::string("4"));
+  FakeKit expected;
+  DrawNoticeRow(expected.kit);
+  f.Type("VbX");  // items of category B, left at once; then the keyboard runs dry
+  EXPECT_THROW(MainMenu(f.kit, context), SetupExit);
+  EXPECT_EQ(f.TextAt(1, 25, kScreenColumns), expected.TextAt(1, 25, kScreenColumns));
+  EXPECT_EQ(f.kit.Screen().At(1, 25), expected.kit.Screen().At(1, 25));
 }
 
 }  // namespace
