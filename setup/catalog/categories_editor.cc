@@ -6,7 +6,7 @@
 #include "platform/pc_keys.h"
 #include "setup/catalog/catalog_menu.h"
 #include "setup/catalog/category_edits.h"
-#include "setup/catalog/screen_parts.h"
+#include "setup/kit/screen_parts.h"
 #include "setup/kit/fields.h"
 #include "setup/kit/helpers.h"
 #include "setup/kit/locked_save.h"
@@ -141,22 +141,11 @@ void DrawListKind(Kit& kit, bool exclude) {
 char AskSecurityKey(Kit& kit) {
   const bool opened = kit.OpenWindow(18, 18, 63, 20, kPopupAttr, kPopupAttr, kPopupAttr, {});
   kit.GotoXY(1, 1);
-  kit.SetColor(colour::kWhite, colour::kBlue);
-  kit.Write(" [");
-  kit.SetColor(colour::kYellow, colour::kBlue);
-  kit.Write("X");
-  kit.SetColor(colour::kWhite, colour::kBlue);
-  kit.Write("]");
-  kit.SetColor(colour::kLightCyan, colour::kBlue);
-  kit.Write("= eXit and Save ");
-  kit.SetColor(colour::kWhite, colour::kBlue);
-  kit.Write("[0 ");
-  kit.SetColor(colour::kYellow, colour::kBlue);
-  kit.Write("-");
-  kit.SetColor(colour::kWhite, colour::kBlue);
-  kit.Write(" 9]");
-  kit.SetColor(colour::kLightCyan, colour::kBlue);
-  kit.Write(" to EDIT");
+  const std::uint8_t white = Attr(colour::kWhite, colour::kBlue);
+  const std::uint8_t yellow = Attr(colour::kYellow, colour::kBlue);
+  const std::uint8_t cyan = Attr(colour::kLightCyan, colour::kBlue);
+  WritePieces(kit, {{" [", white}, {"X", yellow}, {"]", white}, {"= eXit and Save ", cyan},
+                    {"[0 ", white}, {"-", yellow}, {" 9]", white}, {" to EDIT", cyan}});
   PromptArrow(kit, true);
   char choice = 0;
   while (choice == 0) {

@@ -3,7 +3,7 @@
 #include <algorithm>
 
 #include "common/number_text.h"
-#include "setup/catalog/screen_parts.h"
+#include "setup/kit/screen_parts.h"
 #include "setup/kit/helpers.h"
 
 namespace paxly::setup {
@@ -47,9 +47,7 @@ std::optional<std::uint8_t> MinimumAgeFromText(std::string_view text) {
 std::string MinimumAgeText(std::uint8_t age) { return RightAligned(age, kMinimumAgeDigits); }
 
 std::string ListedCategoryName(std::string_view name) {
-  std::string listed(name.substr(0, kListedNameWidth));
-  listed.resize(kListedNameWidth, '.');
-  return listed;
+  return Fit(name, kListedNameWidth, '.');
 }
 
 std::string_view OpenStatusText(bool open) { return open ? "...OPEN " : ".CLOSED"; }

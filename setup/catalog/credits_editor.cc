@@ -4,7 +4,7 @@
 
 #include "common/number_text.h"
 #include "setup/catalog/catalog_menu.h"
-#include "setup/catalog/screen_parts.h"
+#include "setup/kit/screen_parts.h"
 #include "setup/kit/fields.h"
 #include "setup/kit/helpers.h"
 

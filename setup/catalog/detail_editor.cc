@@ -5,7 +5,7 @@
 #include "platform/pc_keys.h"
 #include "setup/catalog/detail_text.h"
 #include "setup/catalog/item_subeditors.h"
-#include "setup/catalog/screen_parts.h"
+#include "setup/kit/screen_parts.h"
 #include "setup/kit/helpers.h"
 
 namespace paxly::setup {

@@ -4,7 +4,7 @@
 
 #include "common/number_text.h"
 #include "common/profiles.h"
-#include "setup/catalog/screen_parts.h"
+#include "setup/kit/screen_parts.h"
 #include "setup/kit/helpers.h"
 
 namespace paxly::setup {
@@ -117,12 +117,9 @@ ItemScreenTexts ItemTexts(const ItemRecord& item) {
   if (item.ExtraChargeLabel.empty()) {
     texts.charge_label = kDefaultChargeLabel;
   } else {
-    std::string label = item.ExtraChargeLabel.substr(0, kChargeLabelWidth);
-    label.resize(kChargeLabelWidth, '.');
-    texts.charge_label = " " + label + ":";
+    texts.charge_label = " " + Fit(item.ExtraChargeLabel, kChargeLabelWidth, '.') + ":";
   }
-  std::string attached = item.AttachedFile.substr(0, kAttachedFileWidth);
-  attached.resize(kAttachedFileWidth, ' ');
+  const std::string attached = Fit(item.AttachedFile, kAttachedFileWidth);
   texts.values = {
       item.Description,
       FormatFixed(item.ExtraChargeAmount, 2),

@@ -8,7 +8,7 @@
 #include "common/profiles.h"
 #include "setup/catalog/catalog_menu.h"
 #include "setup/catalog/item_edits.h"
-#include "setup/catalog/screen_parts.h"
+#include "setup/kit/screen_parts.h"
 #include "setup/kit/fields.h"
 #include "setup/kit/helpers.h"
 
@@ -266,8 +266,7 @@ void SelectExtraQuestions(Kit& kit, SetupContext& context) {
                                      Attr(colour::kWhite, colour::kCyan),
                                      Attr(colour::kWhite, colour::kCyan), "[Extra Questions]");
   for (int q = 0; q < kExtraQuestionCount; ++q) {
-    std::string label = context.config.ExtraQuestion[static_cast<std::size_t>(q)].substr(0, 17);
-    label.resize(17, '.');
+    const std::string label = Fit(context.config.ExtraQuestion[static_cast<std::size_t>(q)], 17, '.');
     WriteAt(kit, 1, q + 2, RightAligned(q, 2),
             Attr(colour::kBlack, colour::kCyan));
     WriteAt(kit, 3, q + 2, "> ", Attr(colour::kRed, colour::kCyan));

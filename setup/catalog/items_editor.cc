@@ -8,7 +8,7 @@
 #include "setup/catalog/catalog_menu.h"
 #include "setup/catalog/item_edits.h"
 #include "setup/catalog/item_subeditors.h"
-#include "setup/catalog/screen_parts.h"
+#include "setup/kit/screen_parts.h"
 #include "setup/kit/fields.h"
 #include "setup/kit/frame.h"
 #include "setup/kit/helpers.h"

@@ -2,7 +2,7 @@
 // missing profile.
 #include "common/profiles.h"
 #include "setup/catalog/catalog_menu.h"
-#include "setup/catalog/screen_parts.h"
+#include "setup/kit/screen_parts.h"
 #include "setup/kit/fields.h"
 #include "setup/kit/helpers.h"
 

@@ -5,7 +5,7 @@
 #include "common/number_text.h"
 #include "common/profiles.h"
 #include "setup/catalog/catalog_menu.h"
-#include "setup/catalog/screen_parts.h"
+#include "setup/kit/screen_parts.h"
 #include "setup/kit/helpers.h"
 
 namespace paxly::setup {

@@ -5,6 +5,7 @@
 #include "setup/kit/fields.h"
 #include "setup/kit/helpers.h"
 #include "setup/kit/locked_save.h"
+#include "setup/kit/screen_parts.h"
 
 namespace paxly::setup {
 namespace {
@@ -23,17 +24,11 @@ void OptionLine(Kit& kit, int row, char key, std::string_view label) {
 }
 
 void YesNo(Kit& kit, int row, bool value) {
-  kit.GotoXY(kYesNoColumn, row);
-  kit.SetAttribute(kYesNoAttr);
-  kit.Write(value ? "YES" : "NO ");
+  WriteAt(kit, kYesNoColumn, row, value ? "YES" : "NO ", kYesNoAttr);
 }
 
 void TextValue(Kit& kit, int column, int row, std::string_view text, std::size_t width) {
-  std::string shown(text);
-  if (shown.size() < width) shown.resize(width, ' ');
-  kit.GotoXY(column, row);
-  kit.SetAttribute(kYesNoAttr);
-  kit.Write(shown);
+  WriteAt(kit, column, row, Fit(text, width), kYesNoAttr);
 }
 
 // A text option edited in place (fill "_", blue on cyan, trimmed); Esc keeps the old text.
@@ -98,11 +93,7 @@ void EditDoorPreferences(Kit& kit, SetupContext& context) {
   OptionLine(kit, 10, 'E', "");
   OptionLine(kit, 14, 'F', " Allow caller to download RECEIPT..:");
   OptionLine(kit, 16, 'G', "");
-  auto note = [&](int row, std::string_view text) {
-    kit.GotoXY(2, row);
-    kit.SetAttribute(kNoteAttr);
-    kit.Write(text);
-  };
+  auto note = [&](int row, std::string_view text) { WriteAt(kit, 2, row, text, kNoteAttr); };
   note(11, "Enter persons NAME to send LASTCHG.# file to");
   note(12, "Also will be used as signature on RECEIPT.#");
   note(17, "Enter full PATH and FILENAME for DSZ or GSZ");

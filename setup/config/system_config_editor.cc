@@ -1,5 +1,6 @@
 #include "setup/config/system_config_editor.h"
 
+#include <algorithm>
 #include <array>
 #include <string>
 
@@ -7,6 +8,7 @@
 #include "setup/kit/frame.h"
 #include "setup/kit/helpers.h"
 #include "setup/kit/locked_save.h"
+#include "setup/kit/screen_parts.h"
 
 namespace paxly::setup {
 namespace {
@@ -41,12 +43,6 @@ constexpr std::array<Line, 13> kLines = {{
     {'L', 14, " Time to end SysOp Page..........:"},
     {'M', 15, " Setup your EXTRA QUESTIONS and their help prompts!"},
 }};
-
-std::string Padded(std::string_view text, std::size_t width) {
-  std::string out(text);
-  if (out.size() < width) out.resize(width, ' ');
-  return out;
-}
 
 std::string RateText(double rate) {
   std::string text = FormatReal(rate, 4);
@@ -94,24 +90,26 @@ class SystemConfigScreen {
   }
 
   void WriteValue(int row, std::string_view text) {
-    kit_.GotoXY(kValueColumn, row);
-    kit_.SetAttribute(kValueAttr);
-    kit_.Write(text);
+    WriteAt(kit_, kValueColumn, row, text, kValueAttr);
   }
 
   void ShowValue(char key) {
     const int row = RowOf(key);
     switch (key) {
       case '@': WriteValue(row, BbsTypeText(config().BbsType)); break;
-      case 'A': WriteValue(row, Padded(config().SysopName, kTextLength)); break;
-      case 'B': WriteValue(row, Padded(config().BbsName, kTextLength)); break;
-      case 'D': WriteValue(row, Padded(config().WildcatHome, kTextLength)); break;
-      case 'E': WriteValue(row, Padded(config().StateCode, 3)); break;
-      case 'F': WriteValue(row, Padded(RateText(config().SalesTaxRate), 6)); break;
-      case 'G': WriteValue(row, Padded(config().ReceiptConference.substr(0, 6), 6)); break;
-      case 'H': WriteValue(row, Padded(config().LastchgConference.substr(0, 6), 6)); break;
+      case 'A': WriteValue(row, Fit(config().SysopName, kTextLength)); break;
+      case 'B': WriteValue(row, Fit(config().BbsName, kTextLength)); break;
+      case 'D': WriteValue(row, Fit(config().WildcatHome, kTextLength)); break;
+      case 'E': WriteValue(row, Fit(config().StateCode, 3)); break;
+      case 'F': {
+        const std::string rate = RateText(config().SalesTaxRate);  // up to 100.0000, uncut
+        WriteValue(row, Fit(rate, std::max<std::size_t>(rate.size(), 6)));
+        break;
+      }
+      case 'G': WriteValue(row, Fit(config().ReceiptConference.substr(0, 6), 6)); break;
+      case 'H': WriteValue(row, Fit(config().LastchgConference.substr(0, 6), 6)); break;
       case 'I': WriteValue(row, config().EchoStars); break;
-      case 'J': WriteValue(row, Padded(config().MinimumSession, 4)); break;
+      case 'J': WriteValue(row, Fit(config().MinimumSession, 4)); break;
       case 'K': WriteValue(row, config().PageStart + AmPm(config().PageStart) + "    "); break;
       case 'L': WriteValue(row, config().PageEnd + AmPm(config().PageEnd) + "    "); break;
       default: break;
@@ -266,20 +264,16 @@ class SystemConfigScreen {
 
   void ShowQuestion(int q, std::uint8_t text_attr) {
     kit_.GotoXY(2, q + 2);
-    kit_.SetColor(colour::kBlack, colour::kLightGrey);
-    kit_.Write((q < 10 ? " " : "") + std::to_string(q));
-    kit_.SetColor(colour::kRed, colour::kLightGrey);
-    kit_.Write("> ");
-    kit_.SetAttribute(text_attr);
-    kit_.Write(Padded(config().ExtraQuestion[static_cast<std::size_t>(q)], 17));
+    WritePieces(kit_, {{RightAligned(q, 2), Attr(colour::kBlack, colour::kLightGrey)},
+                       {"> ", Attr(colour::kRed, colour::kLightGrey)},
+                       {Fit(config().ExtraQuestion[static_cast<std::size_t>(q)], 17), text_attr}});
   }
 
   void EditHelpPrompt(int q) {
     const std::uint8_t window = Attr(colour::kWhite, colour::kLightGrey);
     kit_.OpenWindow(2, 18, 79, 21, window, window, window,
                     "[HELP PROMPT to display at bottom of screen  <ENTER> = No Change]");
-    kit_.GotoXY(1, 1);
-    kit_.Write(std::string(76, '\xC4'));
+    DrawLine(kit_, 1, 1, 76);
     std::string help = config().QuestionHelp[static_cast<std::size_t>(q)];
     EditLine(kit_, "", 2, 1, 75, Attr(colour::kBlue, colour::kCyan),
              Attr(colour::kBlue, colour::kCyan), help);

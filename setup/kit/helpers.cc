@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "setup/kit/frame.h"
+#include "setup/kit/screen_parts.h"
 
 namespace paxly::setup {
 namespace {
@@ -57,25 +58,21 @@ void FlashFor(Kit& kit, std::string_view text, bool beep, std::chrono::milliseco
 void KeyHint(Kit& kit, int column, int row, char key, std::string_view label, int key_colour,
              int label_colour, int background) {
   kit.GotoXY(column, row);
-  kit.SetColor(colour::kWhite, background);
-  kit.Write("[");
-  kit.SetColor(key_colour, background);
-  kit.WriteChar(static_cast<std::uint8_t>(key));
-  kit.SetColor(colour::kWhite, background);
-  kit.Write("]");
-  kit.SetColor(label_colour, background);
-  kit.Write(label);
-  kit.Write("  ");
+  const std::uint8_t bracket = Attr(colour::kWhite, background);
+  const std::uint8_t labelled = Attr(label_colour, background);
+  const char key_text[] = {key, '\0'};
+  WritePieces(kit, {{"[", bracket},
+                    {std::string_view(key_text, 1), Attr(key_colour, background)},
+                    {"]", bracket},
+                    {label, labelled},
+                    {"  ", labelled}});
 }
 
 void PromptArrow(Kit& kit, bool blinking) {
   const int back = Background(kit.Attribute());
-  kit.SetColor(colour::kWhite, back);
-  kit.Write("---");
-  kit.SetColor(colour::kLightBlue, back);
-  kit.Write("==");
-  kit.SetColor(colour::kLightRed | (blinking ? colour::kBlink : 0), back);
-  kit.Write("> ");
+  WritePieces(kit, {{"---", Attr(colour::kWhite, back)},
+                    {"==", Attr(colour::kLightBlue, back)},
+                    {"> ", Attr(colour::kLightRed | (blinking ? colour::kBlink : 0), back)}});
   kit.SetColor(colour::kWhite, back);
 }
 
@@ -84,12 +81,9 @@ void AnyKeyBox(Kit& kit) {
   const bool opened = kit.OpenWindow(27, 19, 54, 21, attr, attr, attr, {});
   if (opened) {
     kit.GotoXY(1, 1);
-    kit.SetColor(colour::kWhite, colour::kBlue);
-    kit.Write(" [");
-    kit.SetColor(colour::kYellow | colour::kBlink, colour::kBlue);
-    kit.Write("ANY KEY");
-    kit.SetColor(colour::kWhite, colour::kBlue);
-    kit.Write("] to continue!");
+    WritePieces(kit, {{" [", attr},
+                      {"ANY KEY", Attr(colour::kYellow | colour::kBlink, colour::kBlue)},
+                      {"] to continue!", attr}});
   }
   kit.SetCursor(CursorShape::kHidden);
   kit.WaitForKey();

@@ -3,7 +3,7 @@
 #include <array>
 #include <string>
 
-#include "setup/catalog/screen_parts.h"
+#include "setup/kit/screen_parts.h"
 #include "setup/kit/fields.h"
 #include "setup/kit/helpers.h"
 #include "setup/kit/line_editor.h"

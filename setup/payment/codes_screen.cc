@@ -5,7 +5,7 @@
 #include "common/dos_path.h"
 #include "common/number_list.h"
 #include "setup/catalog/catalog_menu.h"
-#include "setup/catalog/screen_parts.h"
+#include "setup/kit/screen_parts.h"
 #include "setup/kit/fields.h"
 #include "setup/kit/helpers.h"
 #include "setup/kit/locked_save.h"

@@ -1,5 +1,6 @@
-#include "setup/catalog/screen_parts.h"
+#include "setup/kit/screen_parts.h"
 
+#include <algorithm>
 #include <chrono>
 
 #include "common/number_text.h"
@@ -18,6 +19,13 @@ void WriteAt(Kit& kit, int column, int row, std::string_view text, std::uint8_t 
   kit.Write(text);
 }
 
+void WritePieces(Kit& kit, std::initializer_list<Piece> pieces) {
+  for (const Piece& piece : pieces) {
+    kit.SetAttribute(piece.attribute);
+    kit.Write(piece.text);
+  }
+}
+
 void PlayTune(Kit& kit, int notes) {
   if (!kit.Options().sound) return;
   for (int i = 0; i < notes; ++i) {
@@ -30,9 +38,9 @@ std::string RightAligned(std::int64_t value, std::size_t width) {
   return FormatFixed(static_cast<double>(value), 0, static_cast<int>(width));
 }
 
-std::string Fit(std::string_view text, std::size_t width) {
+std::string Fit(std::string_view text, std::size_t width, char fill) {
   std::string fitted(text.substr(0, width));
-  fitted.resize(width, ' ');
+  fitted.resize(width, fill);
   return fitted;
 }
 
