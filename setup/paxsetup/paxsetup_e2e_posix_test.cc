@@ -51,8 +51,9 @@ TEST(PaxsetupTest, TheKeyThatDismissesTheAboutBoxChoosesFromTheMenu) {
   ASSERT_TRUE(setup.Start(ConsoleOnly(PAXSETUP_PATH)));
   ASSERT_TRUE(setup.WaitForSysopText(kAnyKey));
   setup.TypeLocal("M");
+  // The frame's lower edge comes after its title in the same update: wait for it too.
   ASSERT_TRUE(setup.WaitForSysopText("[SYSTEM.CFG]"));
-  EXPECT_TRUE(setup.Sysop().Contains("[PRESS (X) to eXit and Save SYSTEM.CFG]"));
+  EXPECT_TRUE(setup.WaitForSysopText("[PRESS (X) to eXit and Save SYSTEM.CFG]"));
   setup.TypeLocal("X");
   ASSERT_TRUE(setup.WaitForSysopText("[Main Setup Menu]"));
   setup.TypeLocal("X");
@@ -112,7 +113,9 @@ TEST(PaxsetupTest, ArgumentFourTreatsTheBbsAsWildcat4ForThisRun) {
   ASSERT_TRUE(setup.WaitForSysopText(kAnyKey));
   setup.TypeLocal(" ");
   ASSERT_TRUE(setup.WaitForSysopText("[Main Setup Menu]"));
-  EXPECT_FALSE(setup.Sysop().Contains("Freshen WCSEC.DAT"));  // not offered under 4.xx
+  // Not offered under 4.xx: the menu window ends on row 18, where the entry would stand.
+  ASSERT_TRUE(setup.WaitForSysopTextAt(18, 8, "\u2558\u2550\u2550"));
+  EXPECT_FALSE(setup.Sysop().Contains("Freshen WCSEC.DAT"));
   setup.TypeLocal("F");  // and not taken
   setup.TypeLocal("M");
   ASSERT_TRUE(setup.WaitForSysopText("[SYSTEM.CFG]"));
@@ -170,7 +173,7 @@ TEST(PaxsetupTest, AFileItCannotDoWithoutEndsItWithTheFramedErrorAndAFailureStat
   ASSERT_TRUE(setup.WaitForSysopText(kAnyKey));
   setup.TypeLocal(" ");
   ASSERT_TRUE(setup.WaitForSysopText("ERROR!! can not find the File!!"));
-  EXPECT_TRUE(setup.Sysop().Contains("SECLEVEL.DAT"));
+  EXPECT_TRUE(setup.WaitForSysopText("SECLEVEL.DAT"));  // the line below, maybe not yet read
   EXPECT_TRUE(setup.ExitsWith(1));
 }
 

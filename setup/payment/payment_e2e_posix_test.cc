@@ -62,7 +62,7 @@ TEST_F(PaymentSetupTest, VisaToAtsChecksToACustomProcessorAndATabsListAreSaved) 
   Type("X", "[Main Setup Menu]");
 
   Type("T", "TABS $10.00 SETUP - Numbers available = 0");
-  EXPECT_TRUE(setup_.Sysop().Contains("your TABS agreement"));
+  EXPECT_TRUE(setup_.WaitForSysopText("your TABS agreement"));  // lower in the same update
   Type("A", "TABS $10.00");
   Type("y", "TABS $10.00");
   Field('B', "vip", "VIP");
@@ -169,8 +169,14 @@ TEST_F(PaymentSetupTest, VisaToAtsChecksToACustomProcessorAndATabsListAreSaved) 
   EXPECT_TRUE(door.WaitForCallerTextAt(14, 29, "[1] Pay with CREDIT CARD"));
   EXPECT_TRUE(door.WaitForCallerTextAt(16, 29, "[2] Pay from CHECKING"));
   door.TypeCaller("1");
-  ASSERT_TRUE(door.WaitForCallerTextAt(2, 5, "Card Holders Name"));
-  EXPECT_TRUE(door.Caller().HasTextAt(3, 64, "Visa"));
+  // The accepted cards are listed from row 3 down; the cursor goes to the holder's name field
+  // on row 2 once the whole screen is drawn.
+  ASSERT_TRUE(door.WaitUntil(
+      [&] {
+        return door.Caller().HasTextAt(2, 5, "Card Holders Name") &&
+               door.Caller().HasTextAt(3, 64, "Visa") && door.Caller().Cursor().row == 2;
+      },
+      "the card holder's name asked with Visa listed"));
   for (const char* other : {"Mastercard", "American Express", "Discover Card", "JCB",
                             "Diners Club"}) {
     EXPECT_FALSE(door.Caller().Contains(other)) << other;
