@@ -140,32 +140,39 @@ std::string FormatReal(double value, int decimals) {
   return text;
 }
 
-EditEnd EditInteger(Kit& kit, std::string_view prompt, int row, int column, int max_length,
-                    std::uint8_t prompt_attr, std::uint8_t text_attr, std::int32_t low,
-                    std::int32_t high, std::int16_t& value, EditLineOptions options) {
-  constexpr std::int64_t kMin = std::numeric_limits<std::int16_t>::min();
-  constexpr std::int64_t kMax = std::numeric_limits<std::int16_t>::max();
-  std::int64_t lo = low == high ? kMin : std::max<std::int64_t>(low, kMin);
-  std::int64_t hi = low == high ? kMax : std::min<std::int64_t>(high, kMax);
+namespace {
+
+// A whole number of type T edited with EditNumber: a range of low == high means no range
+// beyond what T holds.
+template <typename T>
+EditEnd EditWholeNumber(Kit& kit, std::string_view prompt, int row, int column, int max_length,
+                        std::uint8_t prompt_attr, std::uint8_t text_attr, std::int64_t low,
+                        std::int64_t high, T& value, EditLineOptions options) {
+  constexpr std::int64_t kMin = std::numeric_limits<T>::min();
+  constexpr std::int64_t kMax = std::numeric_limits<T>::max();
+  const std::int64_t lo = low == high ? kMin : std::max(low, kMin);
+  const std::int64_t hi = low == high ? kMax : std::min(high, kMax);
   std::int64_t number = value;
   const EditEnd end = EditNumber(kit, prompt, row, column, max_length, prompt_attr, text_attr,
                                  lo, hi, number, options);
-  if (end == EditEnd::kAccepted) value = static_cast<std::int16_t>(number);
+  if (end == EditEnd::kAccepted) value = static_cast<T>(number);
   return end;
+}
+
+}  // namespace
+
+EditEnd EditInteger(Kit& kit, std::string_view prompt, int row, int column, int max_length,
+                    std::uint8_t prompt_attr, std::uint8_t text_attr, std::int32_t low,
+                    std::int32_t high, std::int16_t& value, EditLineOptions options) {
+  return EditWholeNumber(kit, prompt, row, column, max_length, prompt_attr, text_attr, low, high,
+                         value, options);
 }
 
 EditEnd EditLongInt(Kit& kit, std::string_view prompt, int row, int column, int max_length,
                     std::uint8_t prompt_attr, std::uint8_t text_attr, std::int64_t low,
                     std::int64_t high, std::int32_t& value, EditLineOptions options) {
-  constexpr std::int64_t kMin = std::numeric_limits<std::int32_t>::min();
-  constexpr std::int64_t kMax = std::numeric_limits<std::int32_t>::max();
-  std::int64_t lo = low == high ? kMin : std::max(low, kMin);
-  std::int64_t hi = low == high ? kMax : std::min(high, kMax);
-  std::int64_t number = value;
-  const EditEnd end = EditNumber(kit, prompt, row, column, max_length, prompt_attr, text_attr,
-                                 lo, hi, number, options);
-  if (end == EditEnd::kAccepted) value = static_cast<std::int32_t>(number);
-  return end;
+  return EditWholeNumber(kit, prompt, row, column, max_length, prompt_attr, text_attr, low, high,
+                         value, options);
 }
 
 EditEnd EditReal(Kit& kit, std::string_view prompt, int row, int column, int max_length,
