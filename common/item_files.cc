@@ -1,8 +1,11 @@
 #include "common/item_files.h"
 
+#include <algorithm>
+#include <cstring>
 #include <optional>
 #include <stdexcept>
 #include <utility>
+#include <vector>
 
 #include "common/atomic_file.h"
 #include "common/category_table.h"
@@ -13,6 +16,9 @@
 
 namespace paxly {
 namespace {
+
+// Records read and written at once while packing a file (about 800 KB).
+constexpr std::int64_t kPackRunRecords = 512;
 
 char CheckedLetter(char letter) {
   const std::optional<int> index = CategoryIndex(letter);
@@ -94,14 +100,24 @@ std::int32_t ItemFiles::DeleteItem(char letter, std::int32_t position) {
       EndWithFatalFileError(reporter_, std::string("items_") + CheckedLetter(letter) + ".$$$",
                             error.reason());
     }
-    std::array<std::uint8_t, kItemRecordSize> record;
+    // Records go through in runs of kPackRunRecords: a handful of large reads and writes
+    // instead of two calls per item keeps a full category's delete near the cost of a copy.
+    std::vector<std::uint8_t> run(kPackRunRecords * kItemRecordSize);
     std::int16_t number = 0;
-    for (std::int64_t k = 0; k < count; ++k) {
-      file.Seek(k);
-      file.Read(record);
-      if (k == position) continue;
-      PutInt16(record, 0, ++number);  // ItemNumber; every other byte is carried as it was
-      packed->Write(ConstByteSpan(record));
+    for (std::int64_t first = 0; first < count; first += kPackRunRecords) {
+      const std::int64_t records = std::min<std::int64_t>(kPackRunRecords, count - first);
+      const ByteSpan bytes(run.data(), static_cast<std::size_t>(records) * kItemRecordSize);
+      file.file().ReadAt(first * static_cast<std::int64_t>(kItemRecordSize), bytes);
+      std::size_t kept = 0;  // bytes of the run that stay, packed at its front
+      for (std::int64_t k = 0; k < records; ++k) {
+        if (first + k == position) continue;
+        std::uint8_t* record = run.data() + static_cast<std::size_t>(k) * kItemRecordSize;
+        if (run.data() + kept != record) std::memmove(run.data() + kept, record, kItemRecordSize);
+        // ItemNumber; every other byte is carried as it was
+        PutInt16(ByteSpan(run.data() + kept, kItemRecordSize), 0, ++number);
+        kept += kItemRecordSize;
+      }
+      packed->Write(ConstByteSpan(run.data(), kept));
     }
     packed->Commit();
   }

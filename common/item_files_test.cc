@@ -103,6 +103,30 @@ TEST_F(ItemFilesTest, DeletingPacksAndRenumbersKeepingEveryOtherByte) {
   }
 }
 
+// The packing copies records in runs of a few hundred: a deleted record at either edge of a
+// run, or inside a later one, must leave every other record whole and renumbered.
+TEST_F(ItemFilesTest, DeletingFromALargeFilePacksAcrossRuns) {
+  constexpr int kCount = 1100;
+  for (const int deleted : {0, 511, 512, 1023, 1024, 1099}) {
+    SCOPED_TRACE("delete " + std::to_string(deleted));
+    WriteItems('D', kCount);
+    const Bytes before = testing::ReadBytes(dir_ / "ITEMS_D.DAT");
+    files_.DeleteItem('D', deleted);
+    const Bytes after = testing::ReadBytes(dir_ / "ITEMS_D.DAT");
+    ASSERT_EQ(before.size() - kItemRecordSize, after.size());
+    for (int p = 0; p < kCount - 1; ++p) {
+      const int old = p < deleted ? p : p + 1;
+      Bytes expected(before.begin() + old * kItemRecordSize,
+                     before.begin() + (old + 1) * kItemRecordSize);
+      expected[0] = static_cast<std::uint8_t>((p + 1) & 0xFF);
+      expected[1] = static_cast<std::uint8_t>((p + 1) >> 8);
+      const Bytes actual(after.begin() + p * kItemRecordSize,
+                         after.begin() + (p + 1) * kItemRecordSize);
+      ASSERT_EQ(expected, actual) << "position " << p;
+    }
+  }
+}
+
 TEST_F(ItemFilesTest, DeletingTheOnlyItemLeavesAnEmptyCategory) {
   WriteItems('E', 1);
   EXPECT_EQ(0, files_.DeleteItem('E', 0));

@@ -115,14 +115,16 @@ std::int32_t CountNumbers(const std::filesystem::path& file) {
   std::array<char, kCountChunk> chunk;
   while (in.read(chunk.data(), chunk.size()) || in.gcount() > 0) {
     const auto got = static_cast<std::size_t>(in.gcount());
-    for (std::size_t i = 0; i < got; ++i) {
-      if (chunk[i] == '\n') {
-        ++lines;
-        open_line = false;
-      } else {
-        open_line = true;
-      }
+    // memchr jumps from line end to line end many bytes a step.
+    const char* at = chunk.data();
+    const char* const end = chunk.data() + got;
+    for (;;) {
+      const void* found = std::memchr(at, '\n', static_cast<std::size_t>(end - at));
+      if (found == nullptr) break;
+      ++lines;
+      at = static_cast<const char*>(found) + 1;
     }
+    open_line = chunk[got - 1] != '\n';
   }
   if (open_line) ++lines;
   return static_cast<std::int32_t>(std::min<std::int64_t>(lines, INT32_MAX));

@@ -15,6 +15,10 @@
 
 namespace paxly {
 
+// The text cursor as a PC shows it: hidden, an underline, or a half block for insert mode.
+// A terminal shows what it can of these.
+enum class CursorShape { kHidden, kNormal, kInsert };
+
 class Console {
  public:
   virtual ~Console() = default;
@@ -41,6 +45,8 @@ class Console {
   // milliseconds so that a lone ESC can be told from a sequence; 0 when nothing is held.
   virtual int PendingKeyTimeoutMs() const { return 0; }
   virtual bool Headless() const = 0;
+  // Takes effect at the next Present; consoles that cannot show a shape ignore it.
+  virtual void SetCursorShape(CursorShape) {}
 };
 
 // The ncursesw console when standard input and output are a terminal and not the caller's

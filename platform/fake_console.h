@@ -35,6 +35,8 @@ class FakeConsole : public Console {
   void Resume() override { suspended_ = false; }
   int Descriptor() const override { return -1; }
   bool Headless() const override { return headless_; }
+  void SetCursorShape(CursorShape shape) override { cursor_shape_ = shape; }
+  CursorShape Cursor() const { return cursor_shape_; }
 
  private:
   bool headless_;
@@ -45,6 +47,7 @@ class FakeConsole : public Console {
   std::vector<std::string> messages_;
   bool suspended_ = false;
   int suspends_ = 0;
+  CursorShape cursor_shape_ = CursorShape::kNormal;
 };
 
 }  // namespace paxly

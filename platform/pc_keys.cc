@@ -104,6 +104,8 @@ void KeyDecoder::TryComplete() {
   }
   const char last = held_.back();
   if (second == 'O') {
+    // rxvt sends Ctrl+arrows as ESC O c and ESC O d.
+    if (last == 'c' || last == 'd') EmitScan(last == 'c' ? scan::kCtrlRight : scan::kCtrlLeft);
     if (std::uint8_t key = LetterKey(last); key != 0) EmitScan(key);
     held_.clear();
     return;
@@ -125,6 +127,21 @@ void KeyDecoder::TryComplete() {
     number = number * 10 + (held_[i] - '0');
   }
   std::uint8_t key = last == '~' ? TildeKey(number) : LetterKey(last);
+  // xterm's modifier parameter (ESC [ 1 ; 5 D; ESC [ 5 D in older ones): Ctrl on Left and
+  // Right gives the PC's own Ctrl+arrow keys, which editors use to move by words.
+  const auto semicolon = held_.find(';');
+  int modifier = 0;
+  if (semicolon != std::string::npos) {
+    for (std::size_t i = semicolon + 1;
+         i < held_.size() && std::isdigit(static_cast<unsigned char>(held_[i])); ++i) {
+      modifier = modifier * 10 + (held_[i] - '0');
+    }
+  } else if (last != '~') {
+    modifier = number;
+  }
+  const bool ctrl = modifier >= 2 && ((modifier - 1) & 4) != 0;
+  if (ctrl && key == scan::kLeft) key = scan::kCtrlLeft;
+  if (ctrl && key == scan::kRight) key = scan::kCtrlRight;
   if (key != 0) EmitScan(key);
   held_.clear();
 }

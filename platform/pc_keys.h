@@ -21,6 +21,8 @@ inline constexpr std::uint8_t kDown = 80;
 inline constexpr std::uint8_t kPgDn = 81;
 inline constexpr std::uint8_t kIns = 82;
 inline constexpr std::uint8_t kDel = 83;
+inline constexpr std::uint8_t kCtrlLeft = 115;
+inline constexpr std::uint8_t kCtrlRight = 116;
 }  // namespace scan
 
 // Scan code of Alt+letter (A-Z, either case), 0 for anything else.

@@ -46,6 +46,12 @@ TEST(KeyDecoderTest, TerminalSequencesBecomePcKeys) {
       {"\x1b[B", {0, 80}},
       {"\x1b[C", {0, 77}},
       {"\x1b[D", {0, 75}},
+      {"\x1b[1;5D", {0, 115}},  // Ctrl+Left (xterm, tmux, PuTTY in xterm mode)
+      {"\x1b[1;5C", {0, 116}},  // Ctrl+Right
+      {"\x1b[5D", {0, 115}},    // older xterm
+      {"\x1bOd", {0, 115}},     // rxvt
+      {"\x1bOc", {0, 116}},
+      {"\x1b[1;2D", {0, 75}},   // Shift+Left stays Left
       {"\x1bOA", {0, 72}},      // application cursor mode
       {"\x1b[5~", {0, 73}},
       {"\x1b[6~", {0, 81}},

@@ -71,6 +71,7 @@ class TerminalConsole : public Console {
 
   void Present(const LocalScreen& screen) override {
     if (suspended_) return;
+    FollowTerminalSize();
     for (int row = 1; row <= rows_; ++row) {
       for (int column = 1; column <= columns_; ++column) {
         Cell cell = screen.At(column, row);
@@ -81,6 +82,15 @@ class TerminalConsole : public Console {
     int cursor_row = screen.CursorScreenRow();
     if (cursor_row <= rows_) move(cursor_row - 1, screen.CursorColumn() - 1);
     if (force_) clearok(curscr, TRUE);
+    // A console that never asks for a shape (the door) sends nothing for it.
+    if (cursor_shape_ != shown_cursor_shape_ ||
+        (force_ && cursor_shape_ != CursorShape::kNormal)) {
+      // Hidden, an underline, a block: as near as a terminal comes to the PC's shapes.
+      curs_set(cursor_shape_ == CursorShape::kHidden   ? 0
+               : cursor_shape_ == CursorShape::kInsert ? 2
+                                                       : 1);
+      shown_cursor_shape_ = cursor_shape_;
+    }
     force_ = false;
     shown_ = screen;
     refresh();
@@ -126,6 +136,8 @@ class TerminalConsole : public Console {
 
   bool Headless() const override { return false; }
 
+  void SetCursorShape(CursorShape shape) override { cursor_shape_ = shape; }
+
  private:
   TerminalConsole() = default;
 
@@ -147,6 +159,7 @@ class TerminalConsole : public Console {
     if (ioctl(STDOUT_FILENO, TIOCGWINSZ, &size) == 0 && size.ws_row > 0 && size.ws_col > 0) {
       rows_ = std::min<int>(size.ws_row, kScreenRows);
       columns_ = std::min<int>(size.ws_col, kScreenColumns);
+      terminal_size_ = size;
     }
     resizeterm(rows_, columns_);
     if (has_colors()) {
@@ -165,6 +178,19 @@ class TerminalConsole : public Console {
     RawKeyboard();
     force_ = true;
     return true;
+  }
+
+  // A terminal resized since the last frame (a window dragged, a multiplexer reattached)
+  // keeps only what it could of the old picture: take the new size and draw it all again.
+  void FollowTerminalSize() {
+    winsize size{};
+    if (ioctl(STDOUT_FILENO, TIOCGWINSZ, &size) != 0 || size.ws_row == 0 || size.ws_col == 0) return;
+    if (size.ws_row == terminal_size_.ws_row && size.ws_col == terminal_size_.ws_col) return;
+    terminal_size_ = size;
+    rows_ = std::min<int>(size.ws_row, kScreenRows);
+    columns_ = std::min<int>(size.ws_col, kScreenColumns);
+    resizeterm(rows_, columns_);
+    force_ = true;
   }
 
   void Stop() {
@@ -253,6 +279,7 @@ class TerminalConsole : public Console {
   SCREEN* screen_ = nullptr;
   int rows_ = kScreenRows;
   int columns_ = kScreenColumns;
+  winsize terminal_size_{};  // as last seen, before clipping to the PC screen
   bool bright_colours_ = false;
   bool force_ = true;
   bool suspended_ = false;
@@ -262,6 +289,8 @@ class TerminalConsole : public Console {
   LocalScreen shown_;
   KeyDecoder decoder_;
   long long held_since_ = 0;
+  CursorShape cursor_shape_ = CursorShape::kNormal;
+  CursorShape shown_cursor_shape_ = CursorShape::kNormal;
 };
 
 }  // namespace

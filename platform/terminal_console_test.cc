@@ -97,6 +97,17 @@ class ProbeTerminal {
     return cell;
   }
 
+  // The terminal takes a new size, as a dragged window or a reattached multiplexer does:
+  // the program is told through the pty (the emulator keeps its own 80 x 25).
+  void Resize(int rows, int columns) {
+    winsize size{};
+    size.ws_row = static_cast<unsigned short>(rows);
+    size.ws_col = static_cast<unsigned short>(columns);
+    ASSERT_EQ(ioctl(master_, TIOCSWINSZ, &size), 0);
+  }
+  // The emulator forgets what it shows (a terminal that reflowed or cleared on the resize).
+  void Forget() { vterm_screen_reset(screen_, 1); }
+
   void Type(std::string_view bytes) {
     ASSERT_EQ(write(master_, bytes.data(), bytes.size()), static_cast<ssize_t>(bytes.size()));
   }
@@ -155,6 +166,24 @@ TEST(TerminalConsoleTest, ShowsTheScreenDecodesKeysAndLeavesTheLastFrame) {
   EXPECT_EQ(term.TextAt(5, 1, 3), U"bye");
   EXPECT_EQ(term.TextAt(1, 1, 5), U"Paxly");
   EXPECT_EQ(term.TextAt(25, 2, 6), U"status");
+}
+
+TEST(TerminalConsoleTest, AResizedTerminalIsDrawnWholeAgain) {
+  ProbeTerminal term;
+  term.Start();
+  ASSERT_TRUE(term.WaitForText(1, 1, U"Paxly"));
+  term.Resize(20, 60);
+  term.Type("x");
+  ASSERT_TRUE(term.WaitForText(2, 1, U"keys: 120"));
+  term.Resize(25, 80);
+  term.Forget();
+  term.Type("y");  // the next frame after the resize: everything, not only row 2
+  ASSERT_TRUE(term.WaitForText(2, 11, U"121"));
+  EXPECT_TRUE(term.WaitForText(2, 1, U"keys: 120 121")) << Narrow(term.TextAt(2, 1, 20));
+  EXPECT_TRUE(term.WaitForText(1, 1, U"Paxly")) << Narrow(term.TextAt(1, 1, 20));
+  EXPECT_TRUE(term.WaitForText(25, 2, U"status")) << Narrow(term.TextAt(25, 1, 20));
+  term.Type("q");
+  EXPECT_EQ(term.WaitExit(), 0);
 }
 
 }  // namespace

@@ -5,6 +5,15 @@
 #include <iterator>
 
 namespace paxly::e2e {
+
+DoorOptions ConsoleOnly(std::filesystem::path program, std::vector<std::string> args) {
+  DoorOptions options;
+  options.program = std::move(program);
+  options.args = std::move(args);
+  options.line = CallerLine::kNone;
+  options.console = SysopConsole::kPty;
+  return options;
+}
 namespace {
 
 using Clock = std::chrono::steady_clock;

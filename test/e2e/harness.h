@@ -98,7 +98,15 @@ struct DoorOptions {
   // Whether the caller's terminal answers queries (a cursor position report to ESC [6n) as
   // a real ANSI terminal does. Off by default, so that a test decides what the caller says.
   bool caller_answers_queries = false;
+  // The size the sysop's pseudo-terminal reports (TIOCGWINSZ); the emulator reading it stays
+  // 80 x 25. Smaller sizes test a program's refusal of a small terminal.
+  int console_columns = Terminal::kCols;
+  int console_rows = Terminal::kRows;
 };
+
+// A program that runs on the sysop's console alone (the setup program): no caller line, no
+// PAXLY_LINE, the 80 x 25 console pseudo-terminal as its standard input, output and error.
+DoorOptions ConsoleOnly(std::filesystem::path program, std::vector<std::string> args = {});
 
 struct ExitStatus {
   bool exited = false;  // ended by exit(); otherwise killed by `signal`

@@ -281,8 +281,8 @@ testing::AssertionResult DoorProcess::OpenConsole(Fds& fds) {
   int pipe_fds[2];
   if (with_pty) {
     winsize size{};
-    size.ws_row = Terminal::kRows;
-    size.ws_col = Terminal::kCols;
+    size.ws_row = static_cast<unsigned short>(options.console_rows);
+    size.ws_col = static_cast<unsigned short>(options.console_columns);
     int master, slave;
     if (openpty(&master, &slave, nullptr, nullptr, &size) != 0) {
       return testing::AssertionFailure() << ErrnoText("openpty for the console");

@@ -1,0 +1,78 @@
+// PAXSETUP: the sysop's full-screen editor for the store's files, run in the door's
+// directory on the local console. main only wires the real console and clock to the program.
+
+#include <cstdio>
+#include <exception>
+#include <filesystem>
+#include <optional>
+#include <string>
+
+#include "common/file_io_error.h"
+#include "platform/clock.h"
+#include "platform/console.h"
+#include "platform/environment.h"
+#include "platform/signals.h"
+#include "setup/kit/kit.h"
+#include "setup/paxsetup/setup_program.h"
+#include "setup/paxsetup/terminal_size.h"
+
+namespace {
+
+constexpr int kMinimumColumns = 80;
+constexpr int kMinimumRows = 25;
+constexpr int kNoTerminalExit = 2;
+constexpr int kIoErrorExit = 3;
+
+bool TerminalBigEnough() {
+  for (int fd : {0, 1}) {
+    auto size = paxly::setup::SizeOfTerminal(fd);
+    if (!size || size->columns < kMinimumColumns || size->rows < kMinimumRows) return false;
+  }
+  return true;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  using namespace paxly;
+  if (!TerminalBigEnough()) {
+    std::fprintf(stderr,
+                 "paxsetup: needs the local console: a terminal of at least %d x %d on its "
+                 "standard input and output.\n",
+                 kMinimumColumns, kMinimumRows);
+    return kNoTerminalExit;
+  }
+  const Environment environment = CurrentEnvironment();
+  SignalFlags signals;
+  InstallSignalHandlers(signals);
+  std::unique_ptr<Console> console = OpenConsole(environment, /*caller_on_stdio=*/false);
+  if (console->Headless()) {
+    std::fprintf(stderr, "paxsetup: cannot draw on this terminal (is TERM set?).\n");
+    return kNoTerminalExit;
+  }
+  SystemClock clock;
+  std::optional<std::string> argument;
+  if (argc > 1) argument = argv[1];
+  int status = 0;
+  std::string failure;
+  {
+    setup::Kit kit(*console, clock, &signals);
+    setup::SetupContext context;
+    context.directory = std::filesystem::current_path();
+    context.environment = environment;
+    try {
+      status = setup::RunSetup(kit, context, argument);
+    } catch (const setup::SetupExit& exit) {
+      status = exit.code;
+    } catch (const std::exception& error) {
+      failure = error.what();
+      status = kIoErrorExit;
+    }
+    // However the run ended, the sysop's terminal gets its cursor back.
+    kit.SetCursor(CursorShape::kNormal);
+    kit.Present();
+  }
+  console.reset();  // gives the terminal its modes back before any message
+  if (!failure.empty()) std::fprintf(stderr, "paxsetup: input/output error: %s\n", failure.c_str());
+  return status;
+}
