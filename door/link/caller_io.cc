@@ -76,7 +76,15 @@ void DoorIo::AdoptLine(std::unique_ptr<Line> line) {
 // --- Output ---------------------------------------------------------------------------------
 
 void DoorIo::SendToCaller(std::string_view bytes) {
-  if (Remote() && line_ != nullptr && !bytes.empty()) line_->Send(bytes);
+  if (!Remote() || line_ == nullptr || bytes.empty()) return;
+  held_output_ += bytes;
+  if (held_output_.size() >= kHeldOutputLimit) FlushCaller();
+}
+
+void DoorIo::FlushCaller() {
+  if (held_output_.empty()) return;
+  if (Remote() && line_ != nullptr) line_->Send(held_output_);
+  held_output_.clear();
 }
 
 void DoorIo::LocalText(std::string_view text) {
@@ -154,7 +162,10 @@ void DoorIo::LocalTextAt(int column, int row, std::string_view text, uint8_t att
   screen_.WriteAt(column, row, text, attribute);
 }
 
-void DoorIo::Flush() { console_->Present(screen_); }
+void DoorIo::Flush() {
+  FlushCaller();
+  console_->Present(screen_);
+}
 
 void DoorIo::Pause(int milliseconds) {
   Flush();
@@ -188,6 +199,7 @@ int DoorIo::MinutesOn() const { return static_cast<int>(SecondsSinceStart() / 60
 int DoorIo::MinutesLeft() const { return caller_.MinutesAllowed - MinutesOn(); }
 
 bool DoorIo::KeyWaiting() {
+  FlushCaller();
   if (console_->KeyWaiting()) return true;
   return Remote() && line_ != nullptr && line_->ByteWaiting();
 }
@@ -305,6 +317,7 @@ std::optional<std::string> DoorIo::ReadLocalLine(std::size_t max_length) {
 
 int DoorIo::WaitForByte(int seconds) {
   if (!Remote() || line_ == nullptr) return -1;
+  FlushCaller();
   int b = line_->WaitForByte(std::chrono::seconds(seconds));
   if (b < 0 && !line_->CarrierPresent()) throw DoorExit{0};
   return b;
@@ -398,6 +411,7 @@ void DoorIo::HangUp() {
   if (!Remote() || line_ == nullptr) return;
   // 180 ticks of the PC clock at 18.2 per second.
   constexpr double kHangUpWait = 180 / 18.2;
+  FlushCaller();
   line_->SetDtr(false);
   WaitUntilCarrierDrops(kHangUpWait);
   line_->SetDtr(true);

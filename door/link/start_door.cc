@@ -92,6 +92,7 @@ void DoorIo::ExitHandler() {
   auto chosen = Lookup(environment_, "PAXLY_LINE");
   OpenRealConsole(chosen && CallerOnStdio(*chosen));
   SetColor(kLightGrey, kBlack);
+  FlushCaller();
   // Closing leaves DTR raised: the BBS keeps the caller.
   owned_line_.reset();
   line_ = nullptr;

@@ -46,7 +46,7 @@ TEST_F(StartDoorTest, ReadsTheCallerSetsTheLineAndDrawsTheStatusRows) {
   EXPECT_EQ(bottom.substr(51, 7), "(14400)");  // centred at column 55
   EXPECT_EQ(bottom.substr(65), "Time Left : 45");
   EXPECT_EQ(f.screen.At(80, 25).attribute, 112);
-  EXPECT_EQ(f.line.Sent(), "");  // nothing of it reaches the caller
+  EXPECT_EQ(f.Wire(), "");  // nothing of it reaches the caller
   f.line.Type("k");
   f.io->GetKey();
   EXPECT_EQ(f.console.Presented(), f.screen);
@@ -71,7 +71,7 @@ TEST_F(StartDoorTest, ExitHandlerResetsColoursAndClearsOnlyTheStatusRows) {
   f.io->SendText("last words");
   int code = RunWithExitHandler(*f.io, [&] { f.io->EndVisit(); });
   EXPECT_EQ(code, 0);
-  const std::string sent = f.line.Sent();
+  const std::string sent = f.Wire();
   EXPECT_EQ(sent.substr(sent.size() - 10), "\x1b[0;37;40m");
   EXPECT_EQ(f.Row(1), "last words");
   EXPECT_EQ(f.Row(24), "");
@@ -86,7 +86,7 @@ TEST_F(StartDoorTest, RunTimeErrorRunsTheExitHandlerAndSaysWhat) {
   int code = RunWithExitHandler(*f.io, [] { throw FileIoError("PAXLY.LOG", "disk full"); });
   EXPECT_EQ(code, kRunTimeErrorExitCode);
   EXPECT_EQ(f.console.Messages().back(), "\xFE Run-time input/output error: PAXLY.LOG: disk full");
-  EXPECT_EQ(f.line.Sent(), "\x1b[0;37;40m");
+  EXPECT_EQ(f.Wire(), "\x1b[0;37;40m");
   EXPECT_EQ(f.Row(1), "\xFE Run-time input/output error: PAXLY.LOG: disk full");
   EXPECT_EQ(f.Row(25), "");
   EXPECT_EQ(f.console.Presented(), f.screen);
@@ -158,7 +158,7 @@ TEST(StatusLine, HomeShowsTheHelpAndBackWithBlanking) {
   EXPECT_EQ(f.Row(25).substr(0, 19), " Security Level: 10");
   EXPECT_EQ(f.Row(25).substr(65), "Time Left : 60");
   EXPECT_EQ(f.Row(24).find("Drop To DOS"), std::string::npos);  // blanked first
-  EXPECT_EQ(f.line.Sent(), "");
+  EXPECT_EQ(f.Wire(), "");
 }
 
 TEST(StatusLine, LocalVisitAndTheMinuteCounters) {

@@ -94,6 +94,7 @@ void DoorIo::DropToDos() {
   SetColor(kYellow, kBlack);
   SendLine("");
   SendLine("Your sysop has dropped to DOS.....");
+  FlushCaller();
   std::error_code ec;
   const std::filesystem::path directory = std::filesystem::current_path(ec);
 
