@@ -8,9 +8,13 @@
 //   the door has read enough to make room.
 // - XON/XOFF in software: XOFF (19) from the caller pauses output, XON (17) or any other byte
 //   resumes it. Neither XOFF nor XON is ever stored in the ring.
-// - A send that cannot proceed (paused by XOFF, or the stream will not take bytes) is held at
-//   most the send-hold allowance (about two minutes); the bytes still unsent are then dropped
-//   and the send returns, so a stuck caller cannot hold the door for ever.
+// - A send that cannot proceed (paused by XOFF, or the stream will not take bytes) waits at
+//   most the send-hold allowance (about two minutes), counted from the last byte that got
+//   out. When no byte could be sent for the whole allowance the caller is taken as gone: the
+//   carrier is lost for the rest of the visit (every later send returns at once), so a
+//   caller who never reads cannot hold the node however many sends the door makes.
+// - SIGTERM (LineOptions::signals) ends every wait of the line at once: a send then writes
+//   what the stream takes without waiting and drops the rest.
 // - Carrier lost (EOF, a reset, a hang-up, SIGHUP) is sticky: once gone it stays gone.
 
 #include <chrono>

@@ -132,10 +132,14 @@ class StreamLine : public Line {
       Pump();
       if (ring_.Count() > 0) return ring_.Pop();
       if (lost_) return -1;
+      if (Terminating()) return -1;
       long long left = deadline - MonotonicMs();
       if (left <= 0) return -1;
-      pollfd p{read_fd_, POLLIN, 0};
-      ::poll(&p, 1, static_cast<int>(left));
+      pollfd p[2] = {{read_fd_, POLLIN, 0}, {SignalWakeDescriptor(), POLLIN, 0}};
+      const nfds_t count = p[1].fd >= 0 ? 2 : 1;
+      if (::poll(p, count, static_cast<int>(left)) > 0 && count == 2 && (p[1].revents & POLLIN)) {
+        TakeSignalWake();
+      }
     }
   }
 
@@ -204,41 +208,75 @@ class StreamLine : public Line {
     if (!reply.empty()) WriteAll(reply);
   }
 
-  // Writes everything unless the hold allowance runs out first (XOFF from the caller, or a
-  // stream that will not take bytes); what is left is then dropped. The allowance is for a
-  // stream that takes nothing: every write that gets bytes out starts it again, so a long
-  // text at a low speed is not cut short.
+  // Writes everything, or gives up for good. A send that cannot proceed (XOFF from the
+  // caller, or a stream that takes nothing) waits at most the hold allowance, which starts
+  // again whenever bytes get out, so a long text to a slow but live reader goes out whole.
+  // When no byte could be sent for the whole allowance the caller is taken as gone: the
+  // carrier is lost for the rest of the visit, so every later send returns at once and the
+  // visit ends however many sends it makes. SIGTERM stops all waiting: what the stream takes
+  // at once still goes, the rest is dropped.
   void WriteAll(std::string_view bytes) {
     long long deadline = MonotonicMs() + options_.send_hold.count();
     std::size_t done = 0;
     while (done < bytes.size()) {
       Pump();
       if (lost_) return;
-      long long left = deadline - MonotonicMs();
-      if (left <= 0) return;
-      if (ring_.Paused()) {
-        pollfd p{read_fd_, POLLIN, 0};
-        ::poll(&p, 1, static_cast<int>(left));
-        continue;
+      if (!ring_.Paused()) {
+        ssize_t n = WriteSome(bytes.substr(done));
+        if (n > 0) {
+          done += static_cast<std::size_t>(n);
+          deadline = MonotonicMs() + options_.send_hold.count();
+          continue;
+        }
+        if (n < 0 && errno != EINTR && errno != EAGAIN && errno != EWOULDBLOCK) {
+          lost_ = true;  // EPIPE, ECONNRESET, EIO
+          return;
+        }
       }
-      pollfd p{write_fd_, POLLOUT, 0};
-      int rc = ::poll(&p, 1, static_cast<int>(left));
-      if (rc <= 0) continue;
-      if (p.revents & (POLLERR | POLLNVAL)) {
+      if (Terminating()) return;
+      long long left = deadline - MonotonicMs();
+      if (left <= 0) {
         lost_ = true;
         return;
       }
-      ssize_t n = socket_ ? ::send(write_fd_, bytes.data() + done, bytes.size() - done,
-                                   MSG_DONTWAIT | MSG_NOSIGNAL)
-                          : ::write(write_fd_, bytes.data() + done, bytes.size() - done);
-      if (n < 0) {
-        if (errno == EINTR || errno == EAGAIN) continue;
-        lost_ = true;  // EPIPE, ECONNRESET, EIO
+      // Paused: wait for the caller's next byte (XON or any other); else for room.
+      pollfd p[2] = {ring_.Paused() ? pollfd{read_fd_, POLLIN, 0} : pollfd{write_fd_, POLLOUT, 0},
+                     {SignalWakeDescriptor(), POLLIN, 0}};
+      const nfds_t count = p[1].fd >= 0 ? 2 : 1;
+      if (::poll(p, count, static_cast<int>(left)) <= 0) continue;
+      if (p[0].revents & (POLLERR | POLLNVAL)) {
+        lost_ = true;
         return;
       }
-      done += static_cast<std::size_t>(n);
-      if (n > 0) deadline = MonotonicMs() + options_.send_hold.count();
+      if (count == 2 && (p[1].revents & POLLIN) != 0) TakeSignalWake();
     }
+  }
+
+  // One write without blocking: what the stream takes now, or -1 with errno.
+  ssize_t WriteSome(std::string_view bytes) {
+    if (socket_) {
+      return ::send(write_fd_, bytes.data(), bytes.size(), MSG_DONTWAIT | MSG_NOSIGNAL);
+    }
+    // A terminal or a pipe has no per-call flag: non-blocking for this write only, since the
+    // descriptor is shared with the BBS and with the programs the door runs on it.
+    const int flags = fcntl(write_fd_, F_GETFL);
+    const bool toggle = flags >= 0 && (flags & O_NONBLOCK) == 0;
+    if (toggle) fcntl(write_fd_, F_SETFL, flags | O_NONBLOCK);
+    ssize_t n = ::write(write_fd_, bytes.data(), bytes.size());
+    const int saved = errno;
+    if (toggle) fcntl(write_fd_, F_SETFL, flags);
+    errno = saved;
+    return n;
+  }
+
+  bool Terminating() const { return options_.signals != nullptr && options_.signals->terminate; }
+
+  // The signal pipe woke a wait inside the line: the flags say what came. A SIGTERM or SIGHUP
+  // leaves the pipe full for the door's own waits; anything else is emptied here, so that the
+  // wait does not spin on it.
+  void TakeSignalWake() {
+    CheckSignals();
+    if (!Terminating() && !lost_) DrainSignalWake();
   }
 
   void RestoreTerminal() {

@@ -4,6 +4,7 @@
 #include <netinet/in.h>
 #include <poll.h>
 #include <pty.h>
+#include <signal.h>
 #include <sys/socket.h>
 #include <sys/un.h>
 #include <sys/wait.h>
@@ -16,8 +17,10 @@
 #include <chrono>
 #include <cstring>
 #include <filesystem>
+#include <functional>
 #include <string>
 #include <thread>
+#include <vector>
 
 #include "platform/clock.h"
 #include "platform/fake_line.h"
@@ -107,15 +110,85 @@ TEST_F(SocketLineTest, XoffHoldsOutputUntilAnyByteAndNeitherReachesTheReader) {
   EXPECT_EQ(line->ReadByte(), 255);
 }
 
-TEST_F(SocketLineTest, ASendHeldPastTheAllowanceIsDroppedAndTheNextGoesOnceResumed) {
+// One budget per visit: when no byte could be sent for the whole allowance the caller is
+// gone. The carrier is then lost for good and every later send returns at once, so a caller
+// who never reads (or sends XOFF and never XON) cannot hold the node send after send.
+TEST(SendBudgetTest, AStreamThatTakesNothingForTheAllowanceIsALostCarrier) {
+  struct Case {
+    const char* name;
+    // Opens a line name whose far end never reads; `keep` holds descriptors to close.
+    std::function<std::string(std::vector<int>& keep)> open;
+  };
+  const Case cases[] = {
+      {"a socket with a small buffer",
+       [](std::vector<int>& keep) {
+         int fds[2];
+         EXPECT_EQ(socketpair(AF_UNIX, SOCK_STREAM, 0, fds), 0);
+         int small = 4096;
+         setsockopt(fds[0], SOL_SOCKET, SO_SNDBUF, &small, sizeof small);
+         setsockopt(fds[1], SOL_SOCKET, SO_RCVBUF, &small, sizeof small);
+         keep = {fds[0], fds[1]};
+         return "fd:" + std::to_string(fds[0]);
+       }},
+      {"a pipe",
+       [](std::vector<int>& keep) {
+         int fds[2];
+         EXPECT_EQ(pipe(fds), 0);
+         keep = {fds[0], fds[1]};
+         return "fd:" + std::to_string(fds[1]);
+       }},
+      {"a pseudo-terminal",
+       [](std::vector<int>& keep) {
+         int master = -1, slave = -1;
+         EXPECT_EQ(openpty(&master, &slave, nullptr, nullptr, nullptr), 0);
+         keep = {master, slave};
+         return "fd:" + std::to_string(slave);
+       }},
+      {"XOFF and never XON",
+       [](std::vector<int>& keep) {
+         int fds[2];
+         EXPECT_EQ(socketpair(AF_UNIX, SOCK_STREAM, 0, fds), 0);
+         keep = {fds[0], fds[1]};
+         WritePeer(fds[1], "\x13");
+         return "fd:" + std::to_string(fds[0]);
+       }},
+  };
+  constexpr auto kHold = 200ms;
+  constexpr int kLaterSends = 20;
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    std::vector<int> keep;
+    LineOptions options;
+    options.send_hold = kHold;
+    {
+      auto line = OpenLine(c.open(keep), options);
+      const std::string screen(1 << 20, 's');
+      line->Send(screen);
+      EXPECT_FALSE(line->CarrierPresent());
+      const auto start = std::chrono::steady_clock::now();
+      for (int i = 0; i < kLaterSends; ++i) line->Send(screen.substr(0, 2000));
+      // Each would otherwise wait its own allowance: 20 x 200 ms.
+      EXPECT_LT(std::chrono::steady_clock::now() - start, kHold * kLaterSends / 4);
+      EXPECT_FALSE(line->CarrierPresent());
+    }
+    for (int fd : keep) close(fd);
+  }
+}
+
+// SIGTERM ends a send held by XOFF at once; what is left is dropped.
+TEST_F(SocketLineTest, TerminateEndsAHeldSendAtOnce) {
+  SignalFlags flags;
+  InstallSignalHandlers(flags);
   LineOptions options;
-  options.send_hold = 200ms;
+  options.signals = &flags;
   auto line = Open("", options);
   WritePeer(peer(), "\x13");
-  line->Send("lost");  // returns after the allowance
-  WritePeer(peer(), "\x11");
-  line->Send("kept");
-  EXPECT_EQ(ReadPeer(peer(), 4), "kept");
+  std::thread door([&] { line->Send("held"); });
+  EXPECT_EQ(ReadPeer(peer(), 1, 200), "");
+  kill(getpid(), SIGTERM);
+  door.join();  // without the signal seen: two minutes
+  EXPECT_TRUE(line->CarrierPresent()) << "an end in order, not a lost caller";
+  RestoreDefaultSignals();
 }
 
 // The allowance is for a stream that takes nothing: a long text to a slow reader that keeps

@@ -18,6 +18,8 @@ constexpr int kDeadlineSlackMs = 20;
 // A wait is woken at least this often, so that SIGTERM and a carrier check are seen even
 // when no deadline is near.
 constexpr int kLongestWaitMs = 60'000;
+// The longest a pause sleeps before it looks at the signal flags again.
+constexpr int kPauseSliceMs = 100;
 // Text lines the door shows are texts of up to 255 characters; longer lines are cut.
 constexpr std::size_t kMaxShownLine = 255;
 // DOS text files end at Ctrl-Z (display files often carry a record after it).
@@ -169,7 +171,11 @@ void DoorIo::Flush() {
 
 void DoorIo::Pause(int milliseconds) {
   Flush();
-  clock_.Sleep(std::chrono::milliseconds(milliseconds));
+  // In slices: SIGTERM or SIGHUP must end the visit within one, not after the pause.
+  for (int left = milliseconds; left > 0; left -= kPauseSliceMs) {
+    CheckTerminate();
+    clock_.Sleep(std::chrono::milliseconds(std::min(left, kPauseSliceMs)));
+  }
 }
 
 void DoorIo::OpenRealConsole(bool caller_on_stdio) {
@@ -319,6 +325,7 @@ int DoorIo::WaitForByte(int seconds) {
   if (!Remote() || line_ == nullptr) return -1;
   FlushCaller();
   int b = line_->WaitForByte(std::chrono::seconds(seconds));
+  CheckTerminate();
   if (b < 0 && !line_->CarrierPresent()) throw DoorExit{0};
   return b;
 }
@@ -404,7 +411,10 @@ void DoorIo::WaitUntilCarrierDrops(double seconds) {
   // Polls the carrier a few times a second; the line gives no event for it on every kind.
   constexpr auto kStep = std::chrono::milliseconds(100);
   const MonoTime end = clock_.Monotonic() + std::chrono::milliseconds(static_cast<int>(seconds * 1000));
-  while (line_->CarrierPresent() && clock_.Monotonic() < end) clock_.Sleep(kStep);
+  while (line_->CarrierPresent() && clock_.Monotonic() < end) {
+    if (signals_ != nullptr && signals_->terminate) return;
+    clock_.Sleep(kStep);
+  }
 }
 
 void DoorIo::HangUp() {

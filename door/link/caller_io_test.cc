@@ -151,6 +151,19 @@ TEST(CallerOutput, RemoteBellGoesToTheCallerOnly) {
   EXPECT_EQ(f.console.Bells(), 0);
 }
 
+// A pause looks at the signals while it lasts: SIGTERM ends the visit within a slice of it.
+TEST(Pause, SignalEndsItWithinASlice) {
+  DoorFixture f;
+  SignalFlags flags;
+  DoorIo io(f.caller, f.screen, f.console, f.clock, &f.line, {}, &flags);
+  f.clock.OnIdle([](FakeClock&, MonoTime) {});
+  io.Pause(50);
+  EXPECT_EQ(f.clock.TotalSlept(), 50ms);
+  flags.terminate = 1;
+  EXPECT_TRUE(DoorFixture::Ends([&] { io.Pause(10'000); }));
+  EXPECT_LT(f.clock.TotalSlept(), 50ms + 1s);
+}
+
 // --- GetKey ---------------------------------------------------------------------------------
 
 TEST(GetKey, ReturnsCallerBytesRawZeroIncluded) {

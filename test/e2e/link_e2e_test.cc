@@ -621,5 +621,30 @@ TEST(LinkE2eTest, TerminateSignalEndsOrderly) {
   EXPECT_TRUE(door.CallerBytes().ends_with(kGrey));
 }
 
+// A signal ends the visit through the exit handler while a send is held by XOFF, at once
+// rather than after the two-minute allowance.
+TEST(LinkE2eTest, SignalsEndAVisitWhoseSendIsHeld) {
+  struct Case {
+    const char* name;
+    int signal_number;
+  };
+  for (const Case& c : {Case{"SIGTERM", SIGTERM}, Case{"SIGHUP", SIGHUP}}) {
+    SCOPED_TRACE(c.name);
+    DoorProcess door;
+    Prepare(door);
+    ASSERT_TRUE(door.Start(Driver()));
+    ASSERT_TRUE(AtMenu(door));
+    door.TypeCaller("\x13");
+    door.Settle(Millis{200});
+    door.TypeLocal("x");  // the answer waits for an XON that never comes
+    door.Settle(Millis{300});
+    door.SendSignal(c.signal_number);
+    EXPECT_TRUE(door.ExitsWith(0, Millis{5000})) << door.Report();
+    if (c.signal_number == SIGHUP) {
+      EXPECT_TRUE(door.Sysop().Contains(kCarrierLost));
+    }
+  }
+}
+
 }  // namespace
 }  // namespace paxly::e2e
