@@ -468,7 +468,7 @@ TEST(LinkE2eTest, MissingDropFileMessage) {
     EXPECT_TRUE(door.ExitsWith(0));
     std::string path = door.Dir().string();
     std::transform(path.begin(), path.end(), path.begin(), ::toupper);
-    std::string message = "ERROR: " + path + "\\DOOR.SYS not found!";
+    std::string message = "ERROR: " + path + "/DOOR.SYS not found!";  // one kind of separator
     if (console == SysopConsole::kPty) {
       EXPECT_TRUE(door.Sysop().Contains(Cp437ToUtf8("\xFE ") + message)) << door.Report();
     } else {
