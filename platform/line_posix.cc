@@ -24,6 +24,9 @@ namespace {
 // floods the line cannot keep the door inside Pump.
 constexpr std::size_t kReadChunk = 4096;
 constexpr int kMaxPumpReads = 16;
+// Telnet answers wait here until they can be sent. A peer that floods negotiations and reads
+// nothing gets no more answers once this much is waiting.
+constexpr std::size_t kMaxPendingReplies = 4096;
 
 enum class Kind { kStdio, kDescriptor, kSerial };
 
@@ -78,6 +81,7 @@ class StreamLine : public Line {
       raw.c_cc[VTIME] = 0;
       if (tcsetattr(read_fd_, TCSAFLUSH, &raw) == 0) restore_ = true;
     }
+    if (telnet_) pending_replies_ = telnet_filter_.Start();
   }
 
   ~StreamLine() override {
@@ -87,13 +91,28 @@ class StreamLine : public Line {
 
   void Send(std::string_view bytes) override {
     if (telnet_) {
-      WriteAll(TelnetFilter::Encode(bytes));
+      // Answers that are waiting go first, whole: never inside the doubled 0xFF of the text.
+      std::string wire;
+      wire.swap(pending_replies_);
+      wire += TelnetFilter::Encode(bytes);
+      WriteAll(wire);
     } else {
       WriteAll(bytes);
     }
   }
 
   void Pump() override {
+    ReadAvailable();
+    // Telnet answers are sent from here, never from inside a send: a send pumps for XOFF,
+    // and answering there would nest one send in another for every read of a flood.
+    if (!writing_ && !pending_replies_.empty() && !lost_) {
+      std::string replies;
+      replies.swap(pending_replies_);
+      WriteAll(replies);
+    }
+  }
+
+  void ReadAvailable() {
     CheckSignals();
     if (lost_) return;
     char buf[kReadChunk];
@@ -205,7 +224,7 @@ class StreamLine : public Line {
     std::string data, reply;
     telnet_filter_.Decode(wire, data, reply);
     ring_.Accept(data);
-    if (!reply.empty()) WriteAll(reply);
+    if (pending_replies_.size() + reply.size() <= kMaxPendingReplies) pending_replies_ += reply;
   }
 
   // Writes everything, or gives up for good. A send that cannot proceed (XOFF from the
@@ -216,6 +235,12 @@ class StreamLine : public Line {
   // visit ends however many sends it makes. SIGTERM stops all waiting: what the stream takes
   // at once still goes, the rest is dropped.
   void WriteAll(std::string_view bytes) {
+    writing_ = true;
+    WriteAllHeld(bytes);
+    writing_ = false;
+  }
+
+  void WriteAllHeld(std::string_view bytes) {
     long long deadline = MonotonicMs() + options_.send_hold.count();
     std::size_t done = 0;
     while (done < bytes.size()) {
@@ -295,6 +320,8 @@ class StreamLine : public Line {
   bool lost_ = false;
   ReceiveRing ring_;
   TelnetFilter telnet_filter_;
+  std::string pending_replies_;  // telnet answers not sent yet
+  bool writing_ = false;         // inside WriteAll: Pump only reads
   termios saved_{};
   bool restore_ = false;
 };

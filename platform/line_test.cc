@@ -24,6 +24,7 @@
 
 #include "platform/clock.h"
 #include "platform/fake_line.h"
+#include "platform/telnet_filter.h"
 
 namespace paxly {
 namespace {
@@ -260,17 +261,80 @@ TEST_F(SocketLineTest, HangupSignalFlagIsALostCarrier) {
   EXPECT_FALSE(line->CarrierPresent());
 }
 
+constexpr char kTelnetStart[] = "\xff\xfb\x01\xff\xfb\x03\xff\xfd\x03";  // WILL ECHO, WILL SGA, DO SGA
+
 TEST_F(SocketLineTest, TelnetFilterAnswersStripsAndDoublesOnTheWire) {
   auto line = Open(",telnet");
   EXPECT_TRUE(line->Telnet());
-  WritePeer(peer(), "\xff\xfd\x01" "a\r");
+  WritePeer(peer(), "\xff\xfd\x18" "a\r");  // IAC DO TERMINAL-TYPE
   EXPECT_EQ(line->WaitForByte(5s), 'a');
-  EXPECT_EQ(ReadPeer(peer(), 3), "\xff\xfb\x01");  // IAC WILL ECHO
+  EXPECT_EQ(ReadPeer(peer(), 12), std::string(kTelnetStart) + "\xff\xfc\x18");  // ... WONT
   WritePeer(peer(), std::string("\0b", 2));         // the NUL of CR NUL, split off
   EXPECT_EQ(line->WaitForByte(5s), '\r');
   EXPECT_EQ(line->WaitForByte(5s), 'b');
   line->Send("\xff");
   EXPECT_EQ(ReadPeer(peer(), 2), "\xff\xff");
+}
+
+// A flood of negotiations (about 20 MB of DO ECHO / DONT ECHO) while the door sends text full
+// of 0xFF: no crash, and every answer lands whole between the door's bytes, never inside a
+// doubled 0xFF, so the peer decodes exactly the text that was sent.
+TEST_F(SocketLineTest, TelnetNegotiationFloodIsAnsweredBetweenSends) {
+  auto line = Open(",telnet");
+  constexpr std::size_t kFloodBytes = 20u << 20;
+  const std::string pair = "\xff\xfd\x01\xff\xfe\x01";  // IAC DO ECHO, IAC DONT ECHO
+  std::atomic<bool> flooded{false};
+  std::thread flood([&] {
+    std::string block;
+    for (int i = 0; i < 4096 / 6; ++i) block += pair;
+    for (std::size_t sent = 0; sent < kFloodBytes; sent += block.size()) {
+      std::size_t done = 0;
+      while (done < block.size()) {
+        ssize_t n = ::send(peer(), block.data() + done, block.size() - done, MSG_NOSIGNAL);
+        if (n <= 0) return;
+        done += static_cast<std::size_t>(n);
+      }
+    }
+    WritePeer(peer(), "z");
+    flooded = true;
+  });
+  std::string received;
+  std::atomic<bool> done_reading{false};
+  std::thread reader([&] {
+    while (!done_reading) {
+      pollfd p{peer(), POLLIN, 0};
+      if (::poll(&p, 1, 20) <= 0) continue;
+      char buf[65536];
+      ssize_t n = ::recv(peer(), buf, sizeof buf, MSG_DONTWAIT);
+      if (n > 0) received.append(buf, static_cast<std::size_t>(n));
+    }
+  });
+  const std::string text = "\xff\xff\xff" "A";
+  std::string sent_text;
+  int key = -1;
+  const auto until = std::chrono::steady_clock::now() + 120s;
+  while (key != 'z' && std::chrono::steady_clock::now() < until) {
+    line->Send(text);
+    sent_text += text;
+    key = line->WaitForByte(1ms);
+  }
+  flood.join();
+  EXPECT_TRUE(flooded);
+  EXPECT_EQ(key, 'z');
+  EXPECT_TRUE(line->CarrierPresent());
+  line->Send("end");
+  sent_text += "end";
+  const auto reading_until = std::chrono::steady_clock::now() + 10s;
+  while (!received.ends_with("end") && std::chrono::steady_clock::now() < reading_until) {
+    std::this_thread::sleep_for(10ms);
+  }
+  done_reading = true;
+  reader.join();
+  TelnetFilter peer_side;
+  std::string data, answers;
+  peer_side.Decode(received, data, answers);
+  EXPECT_EQ(data.size(), sent_text.size());
+  EXPECT_TRUE(data == sent_text) << "an answer broke into the text";
 }
 
 TEST(OpenLineTest, BadSpecsAreReportedNotCrashed) {

@@ -226,6 +226,28 @@ TEST(LinkE2eTest, TelnetLineFiltersTheStream) {
   EXPECT_TRUE(door.Sysop().Contains(kCarrierLost));
 }
 
+// A telnet visit asks for character mode and the door's own echo once, before anything
+// else; a client that refuses all of it still has a working visit, and gets no answer to
+// its refusals.
+TEST(LinkE2eTest, TelnetVisitStartsWithTheNegotiationsAndWorksWhenRefused) {
+  DoorProcess door;
+  Prepare(door);
+  ASSERT_TRUE(door.Start(Driver(CallerLine::kSocketPairTelnet)));
+  ASSERT_TRUE(AtMenu(door));
+  const std::string start = "\xFF\xFB\x01\xFF\xFB\x03\xFF\xFD\x03";  // WILL ECHO, WILL SGA, DO SGA
+  EXPECT_TRUE(door.CallerBytes().starts_with(start + kWhite))
+      << testing::PrintToString(door.CallerBytes().substr(0, 24));
+  EXPECT_EQ(Count(door.CallerBytes(), start), 1u);
+  const size_t before = door.CallerBytes().size();
+  door.TypeCaller("\xFF\xFE\x01\xFF\xFE\x03\xFF\xFC\x03");  // DONT ECHO, DONT SGA, WONT SGA
+  door.TypeCaller("z");
+  ASSERT_TRUE(door.WaitForCallerText("Key: 122"));
+  door.Settle(Millis{200});
+  EXPECT_EQ(door.CallerBytes().substr(before), GreyLineOnWire("Key: 122") + MenuOnWire());
+  door.TypeCaller("q");
+  EXPECT_TRUE(door.ExitsWith(0));
+}
+
 TEST(LinkE2eTest, StatusRowsAndTheirHelpForm) {
   DoorProcess door;
   Prepare(door);
