@@ -20,6 +20,7 @@
 #include <chrono>
 #include <cstddef>
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <optional>
 #include <stdexcept>
@@ -63,7 +64,8 @@ class Line {
   // then gone); raising it again is harmless where the stream cannot be reopened.
   virtual void SetDtr(bool on) = 0;
   // Speed in bits per second (0 = leave it), data bits 5-8, parity 0 none/1 even/2 odd, stop
-  // bits 1-2. Only a serial device has a speed; other kinds ignore it.
+  // bits 1-2. Only a serial device has a speed; other kinds ignore it. Any rate the driver
+  // accepts is set; one it refuses leaves the old speed and is told to LineOptions::notice.
   virtual void SetLine(long speed, int data_bits, int parity, int stop_bits) = 0;
   // The descriptor to poll for input and to hand to a child process as its standard input
   // and output (a protocol driver). -1 when there is none (carrier gone).
@@ -87,15 +89,15 @@ struct LineOptions {
   // Read for SIGHUP (a lost carrier); may be null.
   const SignalFlags* signals = nullptr;
   std::chrono::milliseconds send_hold = kDefaultSendHold;
+  // Told what the sysop should know about the line (a speed the port refused); may be empty.
+  std::function<void(const std::string&)> notice;
 };
-
-// Which line a visit uses: PAXLY_LINE when set; otherwise ComPort n (1..) is the device in
-// PAXLY_COM<n>, else /dev/ttyS<n-1>; ComPort 0 (or below) is a local visit: nullopt.
-std::optional<std::string> ChooseLineSpec(const Environment& env, int com_port);
 
 // Opens a line from its name:
 //   stdio              standard input and output (raw mode while open when it is a terminal)
-//   fd:N               inherited descriptor N (socket, pty, tty)
+//   fd:N               inherited descriptor N (socket, pty, tty, pipe); refused when N was
+//                      not handed over (not open, or opened by the door itself: close-on-exec)
+//                      or is a regular file or a directory
 //   tcp:HOST:PORT      a TCP connection opened back to the BBS
 //   unix:PATH          a Unix-domain stream connection
 //   /a/device/path     a serial device through termios: raw 8N1, CRTSCTS, carrier from DCD

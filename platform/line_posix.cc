@@ -15,6 +15,7 @@
 
 #include "platform/line.h"
 #include "platform/receive_ring.h"
+#include "platform/serial_speed.h"
 #include "platform/telnet_filter.h"
 
 namespace paxly {
@@ -27,6 +28,8 @@ constexpr int kMaxPumpReads = 16;
 // Telnet answers wait here until they can be sent. A peer that floods negotiations and reads
 // nothing gets no more answers once this much is waiting.
 constexpr std::size_t kMaxPendingReplies = 4096;
+// No serial driver goes beyond this; a larger "speed" from a drop file is refused unasked.
+constexpr long kMaxSerialSpeed = 4'000'000;
 
 enum class Kind { kStdio, kDescriptor, kSerial };
 
@@ -194,9 +197,10 @@ class StreamLine : public Line {
     if (kind_ != Kind::kSerial) return;
     termios t{};
     if (tcgetattr(read_fd_, &t) != 0) return;
-    if (speed_t s = SpeedConstant(speed); s != B0) {
-      cfsetispeed(&t, s);
-      cfsetospeed(&t, s);
+    const speed_t constant = SpeedConstant(speed);
+    if (constant != B0) {
+      cfsetispeed(&t, constant);
+      cfsetospeed(&t, constant);
     }
     static constexpr tcflag_t kSizes[] = {CS5, CS6, CS7, CS8};
     t.c_cflag &= ~static_cast<tcflag_t>(CSIZE | PARENB | PARODD | CSTOPB);
@@ -205,6 +209,15 @@ class StreamLine : public Line {
     if (parity == 2) t.c_cflag |= PARENB | PARODD;
     if (stop_bits == 2) t.c_cflag |= CSTOPB;
     tcsetattr(read_fd_, TCSANOW, &t);
+    // A rate with no constant of its own (14400, 28800, 33600 ...) goes through termios2.
+    if (speed > 0 && constant == B0 && speed <= kMaxSerialSpeed &&
+        SetAnySerialSpeed(read_fd_, static_cast<unsigned>(speed))) {
+      return;
+    }
+    if (speed > 0 && constant == B0 && options_.notice) {
+      options_.notice("The serial port would not take " + std::to_string(speed) +
+                      " bps; it stays at its old speed.");
+    }
   }
 
   int Descriptor() const override { return lost_ ? -1 : read_fd_; }
@@ -334,7 +347,18 @@ int ParseDescriptor(std::string_view text) {
   if (ec != std::errc() || end != text.data() + text.size() || fd < 0) {
     throw LineError("not a descriptor number: " + std::string(text));
   }
-  if (fcntl(fd, F_GETFD) < 0) throw LineError("descriptor " + std::to_string(fd) + " is not open");
+  const std::string name = "fd:" + std::to_string(fd);
+  // What a BBS hands over survives its exec; a descriptor still marked close-on-exec was
+  // opened by the door itself (its signal pipe, a file), so nothing was handed over there.
+  const int flags = fcntl(fd, F_GETFD);
+  if (flags < 0) throw LineError(name + ": no descriptor " + std::to_string(fd) + " was handed over");
+  if (flags & FD_CLOEXEC) {
+    throw LineError(name + ": descriptor " + std::to_string(fd) +
+                    " was not handed over (the door opened it itself)");
+  }
+  struct stat st {};
+  if (fstat(fd, &st) == 0 && S_ISREG(st.st_mode)) throw LineError(name + " is a regular file, not a line");
+  if (fstat(fd, &st) == 0 && S_ISDIR(st.st_mode)) throw LineError(name + " is a directory, not a line");
   return fd;
 }
 

@@ -24,6 +24,7 @@
 
 #include "platform/clock.h"
 #include "platform/fake_line.h"
+#include "platform/serial_speed.h"
 #include "platform/telnet_filter.h"
 
 namespace paxly {
@@ -346,6 +347,36 @@ TEST(OpenLineTest, BadSpecsAreReportedNotCrashed) {
   }
 }
 
+// fd:N is only a descriptor the BBS handed over: not one that is not open, nor one the door
+// opened itself (close-on-exec, as the signal pipe), nor a regular file or a directory. The
+// refusal names the line.
+TEST(OpenLineTest, DescriptorsThatAreNoLineAreRefusedByName) {
+  int fds[2];
+  ASSERT_EQ(pipe2(fds, O_CLOEXEC), 0);  // what the door opens for itself
+  const std::filesystem::path file = std::filesystem::temp_directory_path() / "paxly-line-file";
+  int regular = ::open(file.c_str(), O_RDWR | O_CREAT | O_TRUNC, 0600);
+  int directory = ::open("/", O_RDONLY | O_DIRECTORY);
+  ASSERT_GE(regular, 0);
+  ASSERT_GE(directory, 0);
+  int free_number = ::dup(regular);
+  ::close(free_number);
+  for (int fd : {fds[0], regular, directory, free_number}) {
+    const std::string name = "fd:" + std::to_string(fd);
+    SCOPED_TRACE(name);
+    try {
+      OpenLine(name);
+      ADD_FAILURE() << "opened";
+    } catch (const LineError& e) {
+      EXPECT_NE(std::string(e.what()).find(name), std::string::npos) << e.what();
+    }
+  }
+  ::close(fds[0]);
+  ::close(fds[1]);
+  ::close(regular);
+  ::close(directory);
+  std::filesystem::remove(file);
+}
+
 TEST(OpenLineTest, TcpConnectsBackToTheBbs) {
   int server = socket(AF_INET, SOCK_STREAM, 0);
   sockaddr_in addr{};
@@ -403,6 +434,28 @@ TEST(OpenLineTest, PseudoTerminalAsASerialDevice) {
   EXPECT_TRUE(line->CarrierPresent());
   close(master);
   EXPECT_FALSE(line->CarrierPresent());
+}
+
+// A speed with a termios constant and speeds without one (the modem rates between them) are
+// all set; nothing is said to the sysop when the port takes them.
+TEST(OpenLineTest, SerialSpeedsWithAndWithoutATermiosConstant) {
+  int master = -1, slave = -1;
+  char name[128];
+  ASSERT_EQ(openpty(&master, &slave, name, nullptr, nullptr), 0);
+  std::vector<std::string> notices;
+  LineOptions options;
+  options.notice = [&](const std::string& text) { notices.push_back(text); };
+  auto line = OpenLine(name, options);
+  for (long speed : {19200L, 14400L, 28800L, 33600L, 57600L}) {
+    SCOPED_TRACE(speed);
+    line->SetLine(speed, 8, 0, 1);
+    EXPECT_EQ(SerialOutputSpeed(slave), static_cast<unsigned>(speed));
+  }
+  EXPECT_TRUE(notices.empty());
+  line->SetLine(0, 8, 0, 1);  // 0: left as it is
+  EXPECT_EQ(SerialOutputSpeed(slave), 57600u);
+  close(slave);
+  close(master);
 }
 
 // A descriptor that is a terminal (DOOR32.SYS handing over the caller's pty) is raw while
@@ -508,25 +561,6 @@ TEST(OpenLineTest, StdioReadsInputWritesOutputAndEofDropsTheCarrier) {
   waitpid(pid, &status, 0);
   EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
   close(out[0]);
-}
-
-TEST(ChooseLineSpecTest, OrderOfChoice) {
-  struct Case {
-    Environment env;
-    int port;
-    std::optional<std::string> want;
-  } cases[] = {
-      {{{"PAXLY_LINE", "fd:5,telnet"}}, 2, "fd:5,telnet"},
-      {{{"PAXLY_LINE", "stdio"}}, 0, "stdio"},
-      {{}, 0, std::nullopt},
-      {{}, 1, "/dev/ttyS0"},
-      {{}, 4, "/dev/ttyS3"},
-      {{{"PAXLY_COM2", "/dev/ttyUSB0"}}, 2, "/dev/ttyUSB0"},
-      {{{"PAXLY_COM2", "/dev/ttyUSB0"}}, 1, "/dev/ttyS0"},
-  };
-  for (const auto& c : cases) {
-    EXPECT_EQ(ChooseLineSpec(c.env, c.port), c.want);
-  }
 }
 
 TEST(SendModemStringTest, PausesControlCharactersAndTiming) {

@@ -61,6 +61,7 @@ void DoorIo::OpenCallerLine() {
     try {
       LineOptions options;
       options.signals = signals_;
+      options.notice = [this](const std::string& text) { LocalMessage("\xFE " + text); };
       AdoptLine(OpenLine(*line_name, options));
     } catch (const LineError& e) {
       LocalMessage(std::string("\a\a\xFE ERROR: Unable to open the caller's line: ") + e.what());

@@ -643,6 +643,23 @@ TEST(LinkE2eTest, TerminateSignalEndsOrderly) {
   EXPECT_TRUE(door.CallerBytes().ends_with(kGrey));
 }
 
+// PAXLY_LINE=fd:N names a descriptor the BBS hands over. With nothing handed over as N the
+// door must not take whatever it opened there itself (its signal pipe, 4 and 5 here, after
+// the caller's socket at 3): it refuses the line by name, at once.
+TEST(LinkE2eTest, LineDescriptorNotHandedOverIsRefusedByName) {
+  for (const char* line_name : {"fd:4", "fd:5", "fd:9"}) {
+    SCOPED_TRACE(line_name);
+    DoorProcess door;
+    Prepare(door);
+    DoorOptions o = Driver();
+    o.env["PAXLY_LINE"] = line_name;
+    ASSERT_TRUE(door.Start(o));
+    EXPECT_TRUE(door.ExitsWith(0)) << door.Report();
+    EXPECT_TRUE(door.WaitForSysopText(std::string("ERROR: Unable to open the caller's line: ") +
+                                      line_name));
+  }
+}
+
 // A signal ends the visit through the exit handler while a send is held by XOFF, at once
 // rather than after the two-minute allowance.
 TEST(LinkE2eTest, SignalsEndAVisitWhoseSendIsHeld) {
