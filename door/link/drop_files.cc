@@ -9,6 +9,7 @@
 #include "common/file_io_error.h"
 #include "common/shared_file.h"
 #include "door/link/caller_io.h"
+#include "door/link/screen_text.h"
 
 namespace paxly {
 namespace {
@@ -388,13 +389,23 @@ bool ReadPcboardUsers(std::string_view bytes, int record_number, CallerInfo& cal
 
 namespace {
 
+// Messages name paths and files from the configuration and the command line: their control
+// characters are blanked like any other text from a file.
 void Message(DoorIo& io, std::string_view text) {
-  io.LocalMessage(std::string(kMessageMark) + std::string(text));
+  io.LocalMessage(std::string(kMessageMark) + BlankedControls(std::string(text)));
 }
 
 [[noreturn]] void Fail(DoorIo& io, std::string_view text) {
-  io.LocalMessage(std::string(kErrorBells) + kMessageMark + std::string(text));
+  io.LocalMessage(std::string(kErrorBells) + kMessageMark + BlankedControls(std::string(text)));
   throw DoorExit{0};
+}
+
+// The texts of CallerInfo are shown on both screens and written to the logs.
+void BlankCallerTexts(CallerInfo& caller) {
+  for (std::string* text : {&caller.UserName, &caller.Alias, &caller.Location, &caller.Phone,
+                            &caller.SysopName, &caller.BbsName}) {
+    *text = BlankedControls(std::move(*text));
+  }
 }
 
 // What opening a file of the BBS came to: its first bytes, or why there are none.
@@ -530,6 +541,7 @@ void ReadDoorConfig(DoorIo& io, const std::vector<std::string>& params) {
 
   if (params.size() > 1 && Upper(params[1]) == "/L") {
     LocalLogon(io);
+    BlankCallerTexts(caller);
     return;
   }
   if (caller.DropPath.empty() || caller.DropPath.back() != '\\') caller.DropPath += '\\';
@@ -537,6 +549,7 @@ void ReadDoorConfig(DoorIo& io, const std::vector<std::string>& params) {
   auto type = BbsTypeFromKeyword(keyword);
   if (!type) Fail(io, "Error in configuration--invalid BBS type '" + keyword + "'!");
   ReadDropFile(io, *type);
+  BlankCallerTexts(caller);
   if (caller.LockedSpeed != 0) {
     Message(io, "Serial port locked at: " + std::to_string(caller.LockedSpeed));
   }

@@ -12,14 +12,6 @@ std::string PadCut(const std::string& text, std::size_t width) {
   return out;
 }
 
-std::string BlankedControls(std::string text) {
-  for (char& c : text) {
-    const auto byte = static_cast<unsigned char>(c);
-    if (byte < 0x20 || byte == 0x7F) c = ' ';
-  }
-  return text;
-}
-
 void TextAt(Store& store, int column, int row, std::string_view text) {
   store.io.MoveCursor(column, row);
   store.io.SendText(text);

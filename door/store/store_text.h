@@ -7,6 +7,7 @@
 #include <string>
 #include <string_view>
 
+#include "door/link/screen_text.h"  // BlankedControls
 #include "door/store/store.h"
 
 namespace paxly {
@@ -19,10 +20,6 @@ std::string PadCut(const std::string& text, std::size_t width);
 
 void TextAt(Store& store, int column, int row, std::string_view text);
 void ColoredAt(Store& store, int column, int row, int fore, int back, std::string_view text);
-
-// `text` with every control character (below 0x20, and DEL) replaced by a blank: sent as
-// they stand, such bytes would move the caller's cursor or begin an escape sequence.
-std::string BlankedControls(std::string text);
 
 // One entry of a command box on red: "[key]" in the default key colour, then its text in
 // light cyan.
