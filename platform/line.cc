@@ -27,11 +27,4 @@ void SendModemString(Line& line, Clock& clock, std::string_view text) {
   }
 }
 
-std::optional<std::string> ChooseLineSpec(const Environment& env, int com_port) {
-  if (auto line_name = Lookup(env, "PAXLY_LINE")) return line_name;
-  if (com_port <= 0) return std::nullopt;
-  if (auto device = Lookup(env, "PAXLY_COM" + std::to_string(com_port))) return device;
-  return "/dev/ttyS" + std::to_string(com_port - 1);
-}
-
 }  // namespace paxly

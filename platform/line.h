@@ -93,10 +93,6 @@ struct LineOptions {
   std::function<void(const std::string&)> notice;
 };
 
-// Which line a visit uses: PAXLY_LINE when set; otherwise ComPort n (1..) is the device in
-// PAXLY_COM<n>, else /dev/ttyS<n-1>; ComPort 0 (or below) is a local visit: nullopt.
-std::optional<std::string> ChooseLineSpec(const Environment& env, int com_port);
-
 // Opens a line from its name:
 //   stdio              standard input and output (raw mode while open when it is a terminal)
 //   fd:N               inherited descriptor N (socket, pty, tty, pipe); refused when N was

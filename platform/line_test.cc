@@ -563,25 +563,6 @@ TEST(OpenLineTest, StdioReadsInputWritesOutputAndEofDropsTheCarrier) {
   close(out[0]);
 }
 
-TEST(ChooseLineSpecTest, OrderOfChoice) {
-  struct Case {
-    Environment env;
-    int port;
-    std::optional<std::string> want;
-  } cases[] = {
-      {{{"PAXLY_LINE", "fd:5,telnet"}}, 2, "fd:5,telnet"},
-      {{{"PAXLY_LINE", "stdio"}}, 0, "stdio"},
-      {{}, 0, std::nullopt},
-      {{}, 1, "/dev/ttyS0"},
-      {{}, 4, "/dev/ttyS3"},
-      {{{"PAXLY_COM2", "/dev/ttyUSB0"}}, 2, "/dev/ttyUSB0"},
-      {{{"PAXLY_COM2", "/dev/ttyUSB0"}}, 1, "/dev/ttyS0"},
-  };
-  for (const auto& c : cases) {
-    EXPECT_EQ(ChooseLineSpec(c.env, c.port), c.want);
-  }
-}
-
 TEST(SendModemStringTest, PausesControlCharactersAndTiming) {
   FakeClock clock;
   FakeLine line(&clock);

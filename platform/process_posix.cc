@@ -29,9 +29,10 @@ ExecPlan Plan(const std::vector<std::string>& args, const Environment& env) {
 }
 
 [[noreturn]] void ExecChild(const ExecPlan& plan, const std::string& program, int in_fd,
-                           int out_fd) {
+                           int out_fd, int err_fd = -1) {
   if (in_fd >= 0 && in_fd != STDIN_FILENO) dup2(in_fd, STDIN_FILENO);
   if (out_fd >= 0 && out_fd != STDOUT_FILENO) dup2(out_fd, STDOUT_FILENO);
+  if (err_fd >= 0 && err_fd != STDERR_FILENO) dup2(err_fd, STDERR_FILENO);
   struct sigaction dfl {};
   dfl.sa_handler = SIG_DFL;
   sigemptyset(&dfl.sa_mask);
@@ -52,8 +53,10 @@ ProcessStatus RunProgram(const std::vector<std::string>& argv, int io_fd, const 
   return RunProgram(argv, io_fd, io_fd, env);
 }
 
-ProcessStatus RunProgram(const std::vector<std::string>& argv, int in_fd, int out_fd,
-                         const Environment& env) {
+namespace {
+
+ProcessStatus RunWith(const std::vector<std::string>& argv, int in_fd, int out_fd, int err_fd,
+                      const Environment& env) {
   ProcessStatus status;
   if (argv.empty() || argv[0].empty()) {
     status.error = "no program to run";
@@ -65,7 +68,7 @@ ProcessStatus RunProgram(const std::vector<std::string>& argv, int in_fd, int ou
     status.error = std::string("cannot start ") + argv[0] + ": " + std::strerror(errno);
     return status;
   }
-  if (pid == 0) ExecChild(plan, argv[0], in_fd, out_fd);
+  if (pid == 0) ExecChild(plan, argv[0], in_fd, out_fd, err_fd);
   int raw = 0;
   while (waitpid(pid, &raw, 0) < 0) {
     if (errno != EINTR) {
@@ -83,6 +86,13 @@ ProcessStatus RunProgram(const std::vector<std::string>& argv, int in_fd, int ou
   return status;
 }
 
+}  // namespace
+
+ProcessStatus RunProgram(const std::vector<std::string>& argv, int in_fd, int out_fd,
+                         const Environment& env) {
+  return RunWith(argv, in_fd, out_fd, -1, env);
+}
+
 std::string ShellPath(const Environment& env) {
   for (const char* name : {"COMSPEC", "SHELL"}) {
     auto value = Lookup(env, name);
@@ -91,6 +101,8 @@ std::string ShellPath(const Environment& env) {
   return "/bin/sh";
 }
 
-ProcessStatus RunShell(const Environment& env) { return RunProgram({ShellPath(env)}, -1, env); }
+ProcessStatus RunShell(const Environment& env, int terminal_in, int terminal_out) {
+  return RunWith({ShellPath(env)}, terminal_in, terminal_out, terminal_out, env);
+}
 
 }  // namespace paxly

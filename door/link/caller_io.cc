@@ -178,11 +178,11 @@ void DoorIo::Pause(int milliseconds) {
   }
 }
 
-void DoorIo::OpenRealConsole(bool caller_on_stdio) {
+void DoorIo::OpenRealConsole(const ConsoleRequest& request) {
   if (!console_opener_) return;
   ConsoleOpener opener = std::move(console_opener_);
   console_opener_ = nullptr;
-  if (auto opened = opener(caller_on_stdio)) {
+  if (auto opened = opener(request)) {
     owned_console_ = std::move(opened);
     console_ = owned_console_.get();
   }
@@ -298,7 +298,7 @@ unsigned char DoorIo::NextLocalKey() {
 }
 
 std::optional<std::string> DoorIo::ReadLocalLine(std::size_t max_length) {
-  OpenRealConsole(false);
+  OpenRealConsole(ConsoleRequestFor(std::nullopt));
   if (console_->Headless()) return std::nullopt;
   std::string line;
   for (;;) {

@@ -170,9 +170,9 @@ class DoorIo {
   // Hands the door a line it owns from now on (StartDoor uses it for the opened line).
   void AdoptLine(std::unique_ptr<Line> line);
   // The door's main starts on a headless console and gives an opener here: StartDoor calls
-  // it once it knows whether the caller is on our standard input and output (then the
-  // sysop's terminal cannot be), and the local logon calls it before asking for the name.
-  using ConsoleOpener = std::function<std::unique_ptr<Console>(bool caller_on_stdio)>;
+  // it once the caller's line is open (a terminal that is the caller's can then be told and
+  // refused), and the local logon calls it before asking for the name.
+  using ConsoleOpener = std::function<std::unique_ptr<Console>(const ConsoleRequest& request)>;
   void SetConsoleOpener(ConsoleOpener opener) { console_opener_ = std::move(opener); }
   // Replaces the shell run by DropToDos (tests); the default is platform's RunShell.
   using ShellRunner = std::function<ProcessStatus(const Environment&)>;
@@ -200,7 +200,10 @@ class DoorIo {
   // starts with `first_of_answer`; the rest of the answer is read and dropped.
   bool AskTerminal(std::string_view query, int erased, int first_of_answer);
 
-  void OpenRealConsole(bool caller_on_stdio);
+  void OpenRealConsole(const ConsoleRequest& request);
+  // What the console opener is told, for the line of that name (nullopt: none) and the line
+  // opened so far.
+  ConsoleRequest ConsoleRequestFor(const std::optional<std::string>& line_name) const;
   void Idle(double reference);
   double SecondsSinceStart() const;
   void ParseIrq(const std::vector<std::string>& params);
@@ -227,6 +230,7 @@ class DoorIo {
   double start_seconds_ = 0;
   bool help_shown_ = false;
   bool chat_active_ = false;
+  bool local_asked_ = false;  // "/L" on the command line, known before the drop file is read
   // The caller's output since the last flush point.
   std::string held_output_;
 };

@@ -1,0 +1,113 @@
+// The door started as boards start it in their standard-I/O mode: the caller's terminal (a
+// pseudo-terminal) is the door's standard input and output and no PAXLY_LINE is set, so
+// DOOR.SYS's COM1 puts the caller on standard I/O. The caller must see the store and never
+// the sysop's console; a sysop who wants to watch names a terminal in PAXLY_CONSOLE.
+
+#include <gtest/gtest.h>
+
+#include <optional>
+
+#include "test/e2e/harness.h"
+#include "tools/demo_store.h"
+
+namespace paxly::e2e {
+namespace {
+
+using std::chrono::milliseconds;
+
+class BoardStart : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    DemoStoreOptions demo;
+    demo.caller_name = "JOHN CALLER";
+    demo.com_port = 1;
+    WriteDemoStore(door_.Dir(), demo);
+  }
+
+  DoorOptions Options() const {
+    DoorOptions o;
+    o.program = PAXLY_PATH;
+    o.args = {"door.cfg"};
+    o.line = CallerLine::kStdioPty;
+    o.console = SysopConsole::kHeadless;
+    o.env = {{"WCNODEID", "1"},
+             {"PAXLY_DRIVE_C", door_.Dir().string()},
+             {"PAXLY_LINE", ""},  // removed: the drop file's COM1 decides
+             {"TERM", "xterm-256color"}};
+    return o;
+  }
+
+  testing::AssertionResult ToMenu(const DoorOptions& options) {
+    if (auto started = door_.Start(options); !started) return started;
+    if (auto shown = door_.WaitForCallerText("Press [Any Key] to continue!"); !shown) return shown;
+    door_.TypeCaller(" ");
+    if (auto shown = door_.WaitForCallerText("Welcome to the Paxly demo store!"); !shown) {
+      return shown;
+    }
+    door_.TypeCaller(" ");
+    return AtMenu();
+  }
+
+  testing::AssertionResult AtMenu() {
+    return door_.WaitUntil(
+        [&] {
+          const std::optional<Position> at = door_.Caller().Find("Pick One JOHN");
+          return at && door_.Caller().Cursor() == Position{at->row, 64};
+        },
+        "the cursor at the main menu's key column");
+  }
+
+  void ExpectNothingOfTheSysopsOnTheCallersLine() {
+    for (const char* sysop_only : {"Time Left", "Security Level", "[HOME] For Help",
+                                   "Chat Mode", "dropped to DOS", "Type EXIT"}) {
+      EXPECT_EQ(door_.CallerBytes().find(sysop_only), std::string::npos)
+          << sysop_only << "\n" << door_.Report();
+    }
+  }
+
+  DoorProcess door_;
+};
+
+TEST_F(BoardStart, TheCallerSeesTheStoreAndTheSysopKeysDoNothing) {
+  ASSERT_TRUE(ToMenu(Options()));
+  EXPECT_EQ(door_.Caller().Row(24), "");
+  EXPECT_EQ(door_.Caller().Row(25), "");
+  // F10 and Alt+D as an xterm sends them, then their PC forms as raw bytes.
+  door_.TypeCaller("\x1b[21~");
+  door_.TypeCaller("\x1b" "d");
+  door_.TypeCaller(std::string("\0D\0 ", 4));
+  door_.Settle();
+  ExpectNothingOfTheSysopsOnTheCallersLine();
+  door_.TypeCaller("q");
+  EXPECT_TRUE(door_.ExitsWith(0, milliseconds(20000))) << door_.Report();
+  ExpectNothingOfTheSysopsOnTheCallersLine();
+}
+
+TEST_F(BoardStart, ASysopOnTheNamedConsoleWatchesAndChats) {
+  DoorOptions o = Options();
+  o.console = SysopConsole::kNamedPty;
+  ASSERT_TRUE(ToMenu(o));
+  ASSERT_TRUE(door_.WaitForSysopText("Pick One JOHN"));
+  ASSERT_TRUE(door_.WaitForSysopTextAt(25, 2, "Security Level:"));
+  EXPECT_TRUE(door_.Sysop().HasTextAt(24, 2, "JOHN CALLER"));
+  door_.Settle();
+  for (int row = 1; row <= 23; ++row) {
+    EXPECT_EQ(door_.Sysop().Row(row), door_.Caller().Row(row)) << "row " << row;
+  }
+  door_.PressKey(Key::kF10);
+  ASSERT_TRUE(door_.WaitForCallerTextAt(11, 33, "[ Chat Mode ]"));
+  door_.TypeLocal("Can I help?");
+  ASSERT_TRUE(door_.WaitForCallerTextAt(1, 1, "Can I help?"));
+  door_.TypeCaller("just looking");
+  ASSERT_TRUE(door_.WaitForSysopTextAt(12, 1, "just looking"));
+  door_.PressKey(Key::kEscape);
+  ASSERT_TRUE(door_.WaitUntil([&] { return !door_.Caller().Contains("Chat Mode"); },
+                              "the chat ended"));
+  ASSERT_TRUE(AtMenu());
+  door_.TypeCaller("q");
+  EXPECT_TRUE(door_.ExitsWith(0, milliseconds(20000))) << door_.Report();
+  EXPECT_EQ(door_.CallerBytes().find("Time Left"), std::string::npos);
+}
+
+}  // namespace
+}  // namespace paxly::e2e
