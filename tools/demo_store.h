@@ -21,7 +21,20 @@ struct DemoStoreOptions {
   // Also the node's door.sys the door reads for a remote visit, under the demo's Wildcat
   // home "C:\WC\" (PAXLY_DRIVE_C pointing at the directory): WC/WCWORK/NODE<id>/door.sys.
   std::string node_id = "1";
+  // SYSTEM.CFG's Wildcat home and BBS type ('3', '4' or 'G' for a generic DOOR.SYS board).
+  // With the home "C:\WC\" the node's door.sys is written as above, for node_id and for
+  // nodes 1 to `nodes`; with "W:\" (scripts/paxly-bbs.sh's home for boards that are not
+  // Wildcat) the directories NODES/wcwork/node1 .. node<nodes> are made, into which the
+  // launcher links each node's DOOR.SYS; any other home is left to the sysop.
+  std::string wildcat_home = "C:\\WC\\";
+  char bbs_type = 'G';
+  int nodes = 1;
+  // OLPREF.DAT's PermitLogoff: off for a board whose line the door cannot hang up.
+  bool permit_logoff = true;
 };
+
+// The most nodes WriteDemoStore makes directories for.
+inline constexpr int kMaxDemoNodes = 250;
 
 // Creates `directory` when needed and writes the store into it; throws on any failure.
 void WriteDemoStore(const std::filesystem::path& directory, const DemoStoreOptions& options = {});

@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <optional>
 
 #include "test/e2e/harness.h"
@@ -107,6 +108,34 @@ TEST_F(BoardStart, ASysopOnTheNamedConsoleWatchesAndChats) {
   door_.TypeCaller("q");
   EXPECT_TRUE(door_.ExitsWith(0, milliseconds(20000))) << door_.Report();
   EXPECT_EQ(door_.CallerBytes().find("Time Left"), std::string::npos);
+}
+
+// The launcher as ENiGMA½'s abracadabra runs it: the whole environment replaced by the
+// door entry's env map (no PATH, no HOME, no TERM), relative directories, a board that is
+// not Wildcat (home W:\\, the node's DOOR.SYS linked in) and log-off turned off.
+TEST_F(BoardStart, TheLauncherRunsTheDoorInAnEnvironmentOfItsOwn) {
+  DemoStoreOptions demo;
+  demo.caller_name = "JOHN CALLER";
+  demo.com_port = 1;
+  demo.wildcat_home = "W:\\";
+  demo.nodes = 2;
+  demo.permit_logoff = false;
+  WriteDemoStore(door_.Dir() / "store", demo);
+  std::filesystem::create_directories(door_.Dir() / "drop");
+  door_.WriteFile("drop/DOOR.SYS", DoorSysText("JOHN CALLER", 1, 60));
+  DoorOptions o = Options();
+  o.program = "/usr/bin/env";
+  o.args = {"-i", std::string("PAXLY_BIN=") + PAXLY_PATH, "PAXLY_SYSOP=Sam", "/bin/bash",
+            LAUNCHER_PATH, "store", "2", "drop", "GAP"};
+  ASSERT_TRUE(ToMenu(o));
+  ExpectNothingOfTheSysopsOnTheCallersLine();
+  EXPECT_FALSE(door_.Caller().Contains("ogOff BBS"));  // log-off is off
+  door_.TypeCaller("q");
+  EXPECT_TRUE(door_.ExitsWith(0, milliseconds(20000))) << door_.Report();
+  const std::string cfg = door_.ReadFile("store/NODE2.CFG").value_or("");
+  EXPECT_EQ(cfg, "GAP\r\n" + (door_.Dir() / "drop").string() + "\r\nSam\r\nBBS\r\n0\r\n");
+  EXPECT_TRUE(std::filesystem::is_symlink(door_.Dir() / "store/NODES/wcwork/node2/door.sys"));
+  EXPECT_TRUE(door_.FileExists("store/GUESTLOG.002"));
 }
 
 }  // namespace
