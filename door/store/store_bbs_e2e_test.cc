@@ -110,6 +110,49 @@ TEST_F(BoardStart, ASysopOnTheNamedConsoleWatchesAndChats) {
   EXPECT_EQ(door_.CallerBytes().find("Time Left"), std::string::npos);
 }
 
+// PAXLY_CHARSET=utf8 for a caller on a UTF-8 terminal: the main menu's box arrives as the
+// UTF-8 of its glyphs and a clear screen also homes the cursor; without it the bytes are
+// code page 437 exactly as before.
+TEST_F(BoardStart, Utf8CharsetSendsTheBoxesAsUtf8AndNothingChangesWithoutIt) {
+  const std::string kRuleUtf8 = "\xE2\x95\x90";  // U+2550, code page 437's 0xCD
+  for (bool utf8 : {false, true}) {
+    SCOPED_TRACE(utf8 ? "utf8" : "default");
+    DoorProcess door;
+    DemoStoreOptions demo;
+    demo.caller_name = "JOHN CALLER";
+    demo.com_port = 1;
+    WriteDemoStore(door.Dir(), demo);
+    DoorOptions o;
+    o.program = PAXLY_PATH;
+    o.args = {"door.cfg"};
+    o.env = {{"WCNODEID", "1"}, {"PAXLY_DRIVE_C", door.Dir().string()}};
+    if (utf8) o.env["PAXLY_CHARSET"] = "utf8";
+    ASSERT_TRUE(door.Start(o));
+    ASSERT_TRUE(door.WaitUntil([&] { return door.Caller().Contains("Press [Any Key]"); }, "the about box"));
+    door.TypeCaller(" ");
+    ASSERT_TRUE(door.WaitUntil([&] { return door.Caller().Contains("Welcome to the Paxly"); }, "the greeting"));
+    door.TypeCaller(" ");
+    ASSERT_TRUE(door.WaitUntil([&] { return door.Caller().Contains("Pick One"); }, "the main menu"));
+    door.Settle();
+    const std::string& wire = door.CallerBytes();
+    const std::size_t menu = wire.rfind("\x1b[2J");
+    ASSERT_NE(menu, std::string::npos);
+    const std::string screen = wire.substr(menu);
+    if (utf8) {
+      EXPECT_NE(screen.find(kRuleUtf8), std::string::npos);
+      EXPECT_EQ(screen.find('\xCD'), std::string::npos);
+      EXPECT_EQ(screen.rfind("\x1b[2J\x1b[H", 0), 0u);
+    } else {
+      EXPECT_NE(screen.find('\xCD'), std::string::npos);
+      EXPECT_EQ(wire.find(kRuleUtf8), std::string::npos);
+      EXPECT_EQ(wire.find("\x1b[2J\x1b[H"), std::string::npos);
+      EXPECT_TRUE(door.Caller().Contains("\u2550"));  // the glyph, as a BBS terminal shows it
+    }
+    door.TypeCaller("q");
+    EXPECT_TRUE(door.ExitsWith(0, milliseconds(20000)));
+  }
+}
+
 // The launcher as ENiGMA½'s abracadabra runs it: the whole environment replaced by the
 // door entry's env map (no PATH, no HOME, no TERM), relative directories, a board that is
 // not Wildcat (home W:\\, the node's DOOR.SYS linked in) and log-off turned off.
