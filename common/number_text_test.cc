@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
+
 #include "common/real6.h"
 
 namespace paxly {
@@ -36,6 +38,21 @@ INSTANTIATE_TEST_SUITE_P(
 TEST(FormatFixedTest, RejectsBadDecimals) {
   EXPECT_THROW(FormatFixed(1.0, -1), std::invalid_argument);
   EXPECT_THROW(FormatFixed(1.0, kMaxFixedDecimals + 1), std::invalid_argument);
+}
+
+// A damaged Real6 (an exponent byte of 0xFF reads about 1.7e38) must not run a 40-digit
+// figure across the order table: such an amount fills its field with asterisks. Amounts any
+// order can reach keep their figures, even past the field.
+TEST(FormatMoneyTest, AmountsOnlyADamagedRecordHoldsFillTheirField) {
+  const double huge = DecodeReal6(Real6Bytes{0xFF, 0, 0, 0, 0, 0x7F});
+  EXPECT_GT(huge, 1e38);
+  EXPECT_EQ("*******", FormatMoney(huge, 7));
+  EXPECT_EQ("********", FormatMoney(-huge, 8));
+  EXPECT_EQ("******", FormatMoney(1e10, 6));
+  EXPECT_EQ("*", FormatMoney(std::nan(""), 0));
+  EXPECT_EQ("9999999999.99", FormatMoney(9999999999.99, 8));
+  EXPECT_EQ("   12.50", FormatMoney(12.5, 8));
+  EXPECT_EQ("-0.01", FormatMoney(-0.01, 3));
 }
 
 TEST(ParseDecimalTest, AcceptsTheDecimalSyntax) {

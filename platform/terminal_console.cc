@@ -332,12 +332,30 @@ std::unique_ptr<Console> OpenConsole(const Environment& env, const ConsoleReques
     console = TerminalConsole::Open(no_term ? kFallbackTerm : term, named_fd, named_fd, named_fd);
     if (console) return console;
     named_fd = -1;  // closed by the console that failed to start
-  } else if (decision.source == ConsoleSource::kStandard && !no_term) {
-    if (auto opened = TerminalConsole::Open(term, STDIN_FILENO, STDOUT_FILENO, -1)) return opened;
+  }
+  // The sysop's own terminal: a TERM that is not set, or that this system has no description
+  // of, is driven as the fallback, which every emulator understands; a dumb terminal cannot
+  // show the console at all. Either way the sysop learns why there is no console.
+  std::string no_console_why;
+  if (decision.source == ConsoleSource::kStandard) {
+    if (term == "dumb") {
+      no_console_why = "TERM is dumb: no sysop console for this visit";
+    } else {
+      if (!term.empty()) {
+        if (auto opened = TerminalConsole::Open(term, STDIN_FILENO, STDOUT_FILENO, -1)) return opened;
+      }
+      if (auto opened = TerminalConsole::Open(kFallbackTerm, STDIN_FILENO, STDOUT_FILENO, -1)) {
+        return opened;
+      }
+      no_console_why = term.empty() ? "TERM is not set" : "TERM is unknown (" + term + ")";
+      no_console_why += std::string(" and the terminal cannot be driven as ") + kFallbackTerm +
+                        ": no sysop console for this visit";
+    }
   }
   if (named_fd >= 0) ::close(named_fd);
   console = MakeHeadlessConsole(decision.messages_to_file ? request.message_file
                                                           : std::filesystem::path());
+  if (!no_console_why.empty()) console->LocalMessage(no_console_why);
   if (decision.refusal == ConsoleRefusal::kCallersLine) {
     console->LocalMessage("PAXLY_CONSOLE " + named +
                           " is the caller's line: no sysop console for this visit");

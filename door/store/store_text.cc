@@ -4,7 +4,7 @@
 
 namespace paxly {
 
-std::string Money(double value, int width) { return FormatFixed(value, 2, width); }
+std::string Money(double value, int width) { return FormatMoney(value, width); }
 
 std::string PadCut(const std::string& text, std::size_t width) {
   std::string out = text.substr(0, width);

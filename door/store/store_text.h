@@ -12,7 +12,8 @@
 
 namespace paxly {
 
-// `value` with two decimals, right-aligned in `width` columns.
+// `value` with two decimals, right-aligned in `width` columns; an amount only a damaged
+// record can hold fills the columns with asterisks (FormatMoney).
 std::string Money(double value, int width);
 
 // `text` cut to `width` characters and padded with blanks to it.

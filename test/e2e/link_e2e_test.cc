@@ -248,6 +248,31 @@ TEST(LinkE2eTest, TelnetVisitStartsWithTheNegotiationsAndWorksWhenRefused) {
   EXPECT_TRUE(door.ExitsWith(0));
 }
 
+// The sysop's terminal with a TERM that is not set or unknown is driven as xterm, so the
+// console still shows; a dumb one cannot be, and standard error says why there is none.
+TEST(LinkE2eTest, AnUnsetOrUnknownTermStillGivesAConsoleAndADumbOneSaysWhy) {
+  for (const char* term : {"", "no-such-terminal"}) {
+    SCOPED_TRACE(std::string("TERM=") + term);
+    DoorProcess door;
+    Prepare(door);
+    DoorOptions o = Driver();
+    o.term = term;
+    ASSERT_TRUE(door.Start(o));
+    EXPECT_TRUE(door.WaitForSysopTextAt(25, 66, "Time Left : 60"));
+    door.TypeCaller("q");
+    EXPECT_TRUE(door.ExitsWith(0));
+  }
+  DoorProcess door;
+  Prepare(door);
+  DoorOptions o = Driver();
+  o.term = "dumb";
+  o.capture_stderr = true;
+  ASSERT_TRUE(door.Start(o));
+  EXPECT_TRUE(door.WaitForStderr("TERM is dumb: no sysop console for this visit"));
+  door.TypeCaller("q");
+  EXPECT_TRUE(door.ExitsWith(0));
+}
+
 TEST(LinkE2eTest, StatusRowsAndTheirHelpForm) {
   DoorProcess door;
   Prepare(door);
