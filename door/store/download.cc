@@ -41,7 +41,9 @@ std::vector<std::string> DriverArguments(int port, const Protocol& protocol,
 
 namespace {
 
-constexpr std::string_view kLocalCursorRowThree = "\x1b[3;1H";
+// A local visit has nobody at the far end of a line to receive a file.
+constexpr std::string_view kNoCallerToReceive =
+    "A local visit has no caller to send the file to: nothing is downloaded.";
 
 const Protocol& ProtocolMenu(Store& store) {
   Screen& s = store.screen;
@@ -80,8 +82,7 @@ std::string DriverProgram(Store& store) {
 }
 
 // The descriptor the driver gets as its standard input and output: the caller's line; for a
-// caller on our own standard input and output (which may be two descriptors) simply ours;
-// none on a local visit, where the driver runs on the sysop's terminal.
+// caller on our own standard input and output (which may be two descriptors) simply ours.
 int DriverDescriptor(DoorIo& io) {
   Line* line = io.CallerLine();
   if (line == nullptr || line->OutputDescriptor() != line->Descriptor()) return -1;
@@ -91,17 +92,26 @@ int DriverDescriptor(DoorIo& io) {
 }  // namespace
 
 bool DownloadFile(Store& store, const std::string& path) {
+  DoorIo& io = store.io;
+  if (!io.Remote()) {
+    // The driver would only speak its protocol into the sysop's terminal: nothing is run
+    // and nothing logged.
+    io.ClearScreen();
+    io.SetColor(kYellow, kBlack);
+    io.MoveCursor(1, 3);
+    io.SendLine(kNoCallerToReceive);
+    io.Pause(2000);
+    io.ClearScreen();
+    io.DrawStatusLine(false);
+    return false;
+  }
   const Protocol& protocol = ProtocolMenu(store);
   if (protocol.key == 'Q') return true;
-  DoorIo& io = store.io;
   io.ClearScreen();
   io.LocalTextAt(1, 1,
                  io.Caller().UserName + "  downloading via:" + protocol.log_name + "  " + path,
                  0x07);
   io.Pause(2000);
-  // The driver writes to the sysop's terminal on a local visit: below the line above.
-  io.LocalText(kLocalCursorRowThree);
-  io.Flush();
   const std::filesystem::path file = std::filesystem::absolute(
       MapDosPath(path, store.Lookup(), io.DoorDirectory()));
   std::vector<std::string> argv = DriverArguments(io.Caller().ComPort, protocol, file.string());
