@@ -4,6 +4,7 @@
 
 #include <chrono>
 #include <filesystem>
+#include <functional>
 #include <map>
 #include <string_view>
 #include <optional>
@@ -48,5 +49,13 @@ bool ReadUntil(int fd, std::string& seen, std::string_view text, std::size_t fro
 void WriteText(int fd, std::string_view text);
 // Reads into `seen` until the other side closes; false at the deadline.
 bool ReadToEnd(int fd, std::string& seen, std::chrono::milliseconds deadline);
+
+// Stands between two programs as a board stands between the door and the caller: what
+// arrives on `door_fd` is passed through `door_to_caller` and written to `caller_fd`, what
+// arrives on `caller_fd` goes to `door_fd` unchanged. Returns once either side has closed
+// (the other is then shut down too) or at the deadline.
+void Relay(int door_fd, int caller_fd,
+           const std::function<std::string(std::string_view)>& door_to_caller,
+           std::chrono::milliseconds deadline);
 
 }  // namespace paxly::testing

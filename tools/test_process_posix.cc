@@ -146,6 +146,38 @@ bool ReadToEnd(int fd, std::string& seen, std::chrono::milliseconds deadline) {
          ReadEnd::kEndOfStream;
 }
 
+void Relay(int door_fd, int caller_fd,
+           const std::function<std::string(std::string_view)>& door_to_caller,
+           std::chrono::milliseconds deadline) {
+  const auto end = std::chrono::steady_clock::now() + deadline;
+  for (;;) {
+    const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(
+        end - std::chrono::steady_clock::now());
+    if (left.count() <= 0) break;
+    pollfd p[2] = {{door_fd, POLLIN, 0}, {caller_fd, POLLIN, 0}};
+    if (poll(p, 2, static_cast<int>(left.count())) <= 0) continue;
+    bool closed = false;
+    for (int i = 0; i < 2; ++i) {
+      if (p[i].revents == 0) continue;
+      char buffer[4096];
+      const ssize_t n = read(p[i].fd, buffer, sizeof buffer);
+      if (n <= 0) {
+        closed = true;
+        continue;
+      }
+      const std::string_view got(buffer, static_cast<std::size_t>(n));
+      if (i == 0) {
+        WriteText(caller_fd, door_to_caller(got));
+      } else {
+        WriteText(door_fd, got);
+      }
+    }
+    if (closed) break;
+  }
+  shutdown(door_fd, SHUT_RDWR);
+  shutdown(caller_fd, SHUT_RDWR);
+}
+
 void WriteText(int fd, std::string_view text) {
   while (!text.empty()) {
     const ssize_t n = write(fd, text.data(), text.size());
