@@ -337,7 +337,8 @@ int DoorIo::ShowTextFile(std::string_view path, bool paged) {
       path, [this](const std::string& name) { return LookupEnv(name); }, door_directory_);
   std::error_code ec;
   if (!std::filesystem::exists(file, ec)) return 2;  // DOS: file not found
-  if (std::filesystem::is_directory(file, ec)) return 5;
+  // A directory, or a FIFO that would hold the open until someone wrote to it.
+  if (!std::filesystem::is_regular_file(file, ec)) return 5;
   std::ifstream in(file, std::ios::binary);
   if (!in) return 5;  // DOS: access denied
   int counter = 0;

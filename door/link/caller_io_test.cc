@@ -236,6 +236,24 @@ TEST(GetKey, TwoF6PressesWithEightMinutesLeftEndTheVisit) {
   EXPECT_LT(f.Elapsed(), 2);
 }
 
+// The sysop's time keys stop at the ends of the minutes' range instead of wrapping round:
+// F7 at the top would otherwise end the visit as time used up, F6 at the bottom give hours.
+TEST(GetKey, F7AtTheTopOfTheMinutesAndF6AtTheBottomDoNotWrap) {
+  DoorFixture f;
+  f.caller.MinutesAllowed = 32767;
+  f.console.PressExtended(kScanF7);
+  f.console.PressKeys("x");
+  EXPECT_EQ(f.io->GetKey(), 'x');
+  EXPECT_EQ(f.caller.MinutesAllowed, 32767);
+
+  DoorFixture g;
+  g.caller.MinutesAllowed = -32768;
+  g.console.PressExtended(kScanF6);
+  EXPECT_TRUE(DoorFixture::Ends([&] { g.io->GetKey(); }));
+  EXPECT_EQ(g.caller.MinutesAllowed, -32768);
+  EXPECT_EQ(g.Row(22), "Sorry, your time has expired!");
+}
+
 TEST(GetKey, SysopKeyRestartsTheInactivityTiming) {
   DoorFixture f;
   bool pressed = false;
@@ -319,6 +337,23 @@ TEST_F(ShowTextFileTest, TwentyFourLinesShowThePromptAfterTheLastAndEraseIt) {
   EXPECT_EQ(Count(sent, "\b \b"), 38);
   EXPECT_NE(sent.find("\x1b[0;1;37;40m<S>top"), std::string::npos);
   EXPECT_EQ(f.line.BufferedCount(), 0u);
+}
+
+// Every page after an Enter is 24 lines again: the prompts come after lines 24 and 48, and
+// never sooner on a later page.
+TEST_F(ShowTextFileTest, EachPageAfterEnterIsTwentyFourLinesLong) {
+  WriteLines("T.TXT", 60);
+  f.line.Type("\r\r");
+  f.io->ShowTextFile("T.TXT", true);
+  const std::string sent = f.Wire();
+  EXPECT_EQ(Count(sent, "line "), 60);
+  EXPECT_EQ(Count(sent, "<S>top"), 2);
+  const std::size_t first = sent.find("<S>top");
+  const std::size_t second = sent.find("<S>top", first + 1);
+  EXPECT_GT(first, sent.find("line 24\x1b"));
+  EXPECT_LT(first, sent.find("line 25\x1b"));
+  EXPECT_GT(second, sent.find("line 48\x1b"));
+  EXPECT_LT(second, sent.find("line 49\x1b"));
 }
 
 TEST_F(ShowTextFileTest, SStopsAndNGoesOnWithoutPrompts) {

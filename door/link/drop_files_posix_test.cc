@@ -1,5 +1,5 @@
 // Drop files that are there but cannot be read: not a regular file, no permission; and the
-// paths the messages show.
+// paths the messages show. Also a help file that is a FIFO.
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -53,6 +53,14 @@ TEST_F(DropFileOpenTest, AnythingButARegularFileIsRefusedAtOnceNamingIt) {
   EXPECT_TRUE(DoorFixture::Ends([&] { ReadDoorConfig(*f.io, {"fifo.cfg"}); }));
   EXPECT_EQ("\xFE ERROR: Unable to open file 'fifo.cfg'! (not a regular file)",
             f.console.Messages().at(0));
+}
+
+// A help file is shown line by line as it is read: a FIFO in its place would hold the door
+// until someone wrote to it. It is not shown, as for a directory.
+TEST_F(DropFileOpenTest, AHelpFileThatIsAFifoIsNotShown) {
+  ASSERT_EQ(0, ::mkfifo((dir_ / "MAIN.HLP").c_str(), 0600));
+  DoorFixture f{true, {}, dir_.path()};
+  EXPECT_EQ(5, f.io->ShowTextFile("MAIN.HLP", true));
 }
 
 // Tests run as root, who may read anything: the child that reads gives up root first.

@@ -287,6 +287,13 @@ TEST_F(ScreenTest, FlashHintAndMenuOption) {
   EXPECT_EQ(AttrAt(6, 8), 0x1C);
 }
 
+// A hint of odd length starts half its length, rounded down, left of column 40.
+TEST_F(ScreenTest, FlashHintOfOddLengthIsCentredOnColumnForty) {
+  screen_.FlashHint("Type a name");  // 11 characters: columns 35 to 45
+  EXPECT_EQ(RowText(22, 34, 46), " Type a name ");
+  EXPECT_NE(Sent().find("\x1b[22;35HType a name"), std::string::npos);
+}
+
 TEST_F(ScreenTest, AlarmBellsRingFiveTimes) {
   screen_.AlarmBells();
   EXPECT_EQ(Sent(), "\a\a\a\a\a");
