@@ -404,5 +404,15 @@ TEST_F(PaxupgrdTest, AFullDiskLeavesTheOldFileAndTheNextRunFinishes) {
   EXPECT_EQ(Upgraded(files), Take(disk));
 }
 
+TEST_F(PaxupgrdTest, HelpSaysWhatItDoesAndTouchesNothing) {
+  for (const char* word : {"--help", "-h"}) {
+    const ProgramRun run = RunProgram(PAXUPGRD_PATH, {word}, dir_, "Y\n");
+    EXPECT_EQ(run.exit_code, 0) << word;
+    EXPECT_EQ(run.out.rfind("usage: paxupgrd", 0), 0u) << word;
+    EXPECT_NE(run.out.find("Exit status"), std::string::npos) << word;
+    EXPECT_EQ(Take(dir_), before_) << word;  // the Y fed to it is not an answer
+  }
+}
+
 }  // namespace
 }  // namespace paxly
