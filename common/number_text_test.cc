@@ -2,7 +2,9 @@
 
 #include <gtest/gtest.h>
 
+#include <cctype>
 #include <cmath>
+#include <string>
 
 #include "common/real6.h"
 
@@ -33,7 +35,19 @@ INSTANTIATE_TEST_SUITE_P(
                       FixedCase{2.675, 2, 0, "2.67"},     // stored just below the half
                       FixedCase{9.995, 2, 0, "9.99"}, FixedCase{9.9951, 2, 0, "10.00"},
                       FixedCase{-0.001, 2, 0, "0.00"},    // no "-0.00"
-                      FixedCase{1234.5, 0, 0, "1235"}, FixedCase{59.97, 2, 0, "59.97"}));
+                      FixedCase{1234.5, 0, 0, "1235"}, FixedCase{59.97, 2, 0, "59.97"}),
+    [](const ::testing::TestParamInfo<FixedCase>& info) {
+      // "12.50 in 3" as 3_gives_12_50_in_3: readable, unique by the index.
+      std::string name = std::to_string(info.index) + "_gives_";
+      for (char c : std::string(info.param.text)) {
+        if (c == '-') {
+          name += "minus_";
+        } else if (c != ' ') {
+          name += std::isalnum(static_cast<unsigned char>(c)) ? c : '_';
+        }
+      }
+      return name + "_in_" + std::to_string(info.param.width);
+    });
 
 TEST(FormatFixedTest, RejectsBadDecimals) {
   EXPECT_THROW(FormatFixed(1.0, -1), std::invalid_argument);

@@ -40,7 +40,11 @@ INSTANTIATE_TEST_SUITE_P(Examples, ColorTable,
                                            ColorCase{143, 4, "\x1b[0;5;1;37;41m", 0xCF},
                                            ColorCase{3, 6, "\x1b[0;36;43m", 0x63},
                                            // a background of 8 or more turns blink on
-                                           ColorCase{15, 9, "\x1b[0;5;1;37;44m", 0x9F}));
+                                           ColorCase{15, 9, "\x1b[0;5;1;37;44m", 0x9F}),
+                         [](const ::testing::TestParamInfo<ColorCase>& info) {
+                           return "fore_" + std::to_string(info.param.fore) + "_back_" +
+                                  std::to_string(info.param.back);
+                         });
 
 TEST(SendText, OnTheLocalScreenAtOnceOnTheLineAtTheFlushPoint) {
   DoorFixture f;

@@ -203,7 +203,12 @@ INSTANTIATE_TEST_SUITE_P(PagingWindow, OopsBeepTest,
                          ::testing::Values(OopsCase{22, 0, false, false, false},
                                            OopsCase{8, 1, false, true, true},
                                            OopsCase{8, 1, true, true, false},
-                                           OopsCase{23, 0, true, true, false}));
+                                           OopsCase{23, 0, true, true, false}),
+                         [](const ::testing::TestParamInfo<OopsCase>& info) {
+                           return "at_" + std::to_string(info.param.hour) + "_" +
+                                  std::to_string(info.param.minute) +
+                                  (info.param.quiet ? "_quiet" : "");
+                         });
 
 TEST_F(ScreenTest, OopsForRipCallersOnlyBeeps) {
   caller_.Rip = true;

@@ -627,9 +627,15 @@ TEST_P(IdleCaller, IsSentBackByTheInactivityRule) {
   EXPECT_EQ(Log().find("Logged OFF on: "), std::string::npos);
 }
 
+std::string IdlePromptName(const testing::TestParamInfo<IdlePrompt>& info) {
+  static constexpr const char* kNames[] = {"MainMenu", "ItemNumber", "Quantity", "Review"};
+  return kNames[static_cast<int>(info.param)];
+}
+
 INSTANTIATE_TEST_SUITE_P(AtEachKindOfPrompt, IdleCaller,
                          testing::Values(IdlePrompt::kMainMenu, IdlePrompt::kItemNumber,
-                                         IdlePrompt::kQuantity, IdlePrompt::kReview));
+                                         IdlePrompt::kQuantity, IdlePrompt::kReview),
+                         IdlePromptName);
 
 TEST_F(StoreVisit, PrepaidCodeEntriesShowForAnEmptyBasketAndAnOldEnoughCaller) {
   CodesSetup codes;
