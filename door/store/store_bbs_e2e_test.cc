@@ -110,6 +110,21 @@ TEST_F(BoardStart, ASysopOnTheNamedConsoleWatchesAndChats) {
   EXPECT_EQ(door_.CallerBytes().find("Time Left"), std::string::npos);
 }
 
+// Under a board's stdio mode standard error is the caller's terminal too: the fatal file
+// error's console line goes to CONSOLE.1, not below the caller's box.
+TEST_F(BoardStart, TheFatalErrorsConsoleLineGoesToTheNodesFileNotToTheCaller) {
+  std::filesystem::remove(door_.Dir() / "STORES.DAT");
+  DoorOptions o = Options();
+  o.stderr_on_caller_line = true;
+  ASSERT_TRUE(door_.Start(o));
+  ASSERT_TRUE(door_.WaitForCallerText("ERROR!! can not find the file!"));
+  EXPECT_TRUE(door_.ExitsWith(0, milliseconds(20000)));
+  EXPECT_NE(door_.ReadFile("CONSOLE.1").value_or("").find(
+                "Critical Error during access/creation of file: "),
+            std::string::npos);
+  EXPECT_EQ(door_.CallerBytes().find("Critical Error"), std::string::npos) << door_.Report();
+}
+
 // PAXLY_CHARSET=utf8 for a caller on a UTF-8 terminal: the main menu's box arrives as the
 // UTF-8 of its glyphs and a clear screen also homes the cursor; without it the bytes are
 // code page 437 exactly as before.
