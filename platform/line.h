@@ -26,8 +26,10 @@
 #include <stdexcept>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "platform/environment.h"
+#include "platform/process.h"
 #include "platform/signals.h"
 
 namespace paxly {
@@ -74,6 +76,14 @@ class Line {
   virtual int OutputDescriptor() const { return Descriptor(); }
   // True when a telnet filter is in the path (a child on the raw socket must know).
   virtual bool Telnet() const { return false; }
+  // Runs a program on the line (a protocol driver) and waits for it. It gets the line as its
+  // standard input and output, once and nothing else of ours, in a process group of its
+  // own; the door reads nothing from the line meanwhile. It is stopped (SIGTERM, SIGKILL
+  // after a grace period, its whole group) when SIGTERM or SIGHUP comes or the line hangs
+  // up. On a telnet line it talks to the door through a socketpair and the door relays its
+  // bytes through the filter (0xFF doubled out, undoubled in, answers to negotiation sent
+  // between them). A line already gone runs nothing (not started).
+  virtual ProcessStatus RunOnLine(const std::vector<std::string>& argv, const Environment& env);
 };
 
 // "~" pauses half a second, "^X" sends the control character X - 64 ("^M" is CR; a "^" at the

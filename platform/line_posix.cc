@@ -1,6 +1,7 @@
 #include <fcntl.h>
 #include <netdb.h>
 #include <poll.h>
+#include <signal.h>
 #include <sys/ioctl.h>
 #include <sys/socket.h>
 #include <sys/stat.h>
@@ -13,6 +14,7 @@
 #include <charconv>
 #include <cstring>
 
+#include "platform/child_process.h"
 #include "platform/line.h"
 #include "platform/receive_ring.h"
 #include "platform/serial_speed.h"
@@ -30,6 +32,11 @@ constexpr int kMaxPumpReads = 16;
 constexpr std::size_t kMaxPendingReplies = 4096;
 // No serial driver goes beyond this; a larger "speed" from a drop file is refused unasked.
 constexpr long kMaxSerialSpeed = 4'000'000;
+// A relayed driver's bytes: how far each side may run ahead, how often the relay looks at
+// the carrier, and how long an ended driver's last bytes are waited for.
+constexpr std::size_t kRelayBuffer = 64 * 1024;
+constexpr int kRelayTickMs = 1000;
+constexpr int kRelayDrainMs = 200;
 
 enum class Kind { kStdio, kDescriptor, kSerial };
 
@@ -220,6 +227,26 @@ class StreamLine : public Line {
     }
   }
 
+  ProcessStatus RunOnLine(const std::vector<std::string>& argv, const Environment& env) override {
+    if (lost_) {
+      ProcessStatus gone;
+      gone.error = "the caller's line is gone";
+      return gone;
+    }
+    ChildWatch watch;
+    watch.signals = options_.signals;
+    if (kind_ == Kind::kSerial) watch.still_there = [this] { return SerialCarrier(); };
+    if (telnet_) return RunRelayed(argv, env, watch);
+    ChildOptions child_options;
+    child_options.in_fd = read_fd_;
+    child_options.out_fd = write_fd_;
+    child_options.own_group = true;
+    ChildProcess child(argv, env, child_options);
+    if (!child.Started()) return child.Status();
+    watch.hangup_fd = read_fd_;
+    return WaitForChild(child, watch);
+  }
+
   int Descriptor() const override { return lost_ ? -1 : read_fd_; }
   int OutputDescriptor() const override { return lost_ ? -1 : write_fd_; }
   bool Telnet() const override { return telnet_; }
@@ -315,6 +342,131 @@ class StreamLine : public Line {
   void TakeSignalWake() {
     CheckSignals();
     if (!Terminating() && !lost_) DrainSignalWake();
+  }
+
+  bool SerialCarrier() {
+    int status = 0;
+    return ioctl(read_fd_, TIOCMGET, &status) != 0 || (status & TIOCM_CAR) != 0;
+  }
+
+  // The driver on a telnet line talks to a socketpair; its bytes and the caller's pass
+  // through the filter here, each way at most kRelayBuffer ahead of the side that takes them.
+  ProcessStatus RunRelayed(const std::vector<std::string>& argv, const Environment& env,
+                           const ChildWatch& watch) {
+    int pair[2];
+    if (socketpair(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0, pair) != 0) {
+      ProcessStatus failed;
+      failed.error = std::string("cannot connect the driver: ") + std::strerror(errno);
+      return failed;
+    }
+    ChildOptions child_options;
+    child_options.in_fd = pair[1];
+    child_options.out_fd = pair[1];
+    child_options.own_group = true;
+    ChildProcess child(argv, env, child_options);
+    ::close(pair[1]);
+    if (!child.Started()) {
+      ::close(pair[0]);
+      return child.Status();
+    }
+    telnet_filter_.SetRaw(true);
+    Relay(child, pair[0], watch);
+    telnet_filter_.SetRaw(false);
+    ::close(pair[0]);
+    return child.Status();
+  }
+
+  void Relay(ChildProcess& child, int driver, const ChildWatch& watch) {
+    std::string to_driver;
+    std::string to_caller;
+    to_caller.swap(pending_replies_);
+    bool driver_open = true;
+    char buf[kReadChunk];
+    auto stop_signal = [&]() -> int {
+      if (watch.signals == nullptr) return 0;
+      if (watch.signals->terminate) return SIGTERM;
+      if (watch.signals->hangup) return SIGHUP;
+      return 0;
+    };
+    int quiet_ms = 0;
+    // Runs until the driver has ended and has nothing more to say, or it must be stopped.
+    while (driver_open || !to_caller.empty()) {
+      if (int signo = stop_signal(); signo != 0) {
+        if (signo == SIGHUP) lost_ = true;
+        child.Stop(signo);
+        return;
+      }
+      if (lost_) {
+        child.Stop(SIGHUP);
+        return;
+      }
+      const bool ended = child.Ended();
+      if (ended && !driver_open) break;
+      pollfd p[5];
+      nfds_t count = 0;
+      const nfds_t line_at = count;
+      p[count++] = {read_fd_, static_cast<short>(to_driver.size() < kRelayBuffer ? POLLIN : 0), 0};
+      const nfds_t out_at = count;
+      p[count++] = {write_fd_, static_cast<short>(to_caller.empty() ? 0 : POLLOUT), 0};
+      const nfds_t driver_at = count;
+      short driver_events = 0;
+      if (driver_open && to_caller.size() < kRelayBuffer) driver_events |= POLLIN;
+      if (!to_driver.empty()) driver_events |= POLLOUT;
+      p[count++] = {driver, driver_events, 0};
+      if (child.EndDescriptor() >= 0 && !ended) p[count++] = {child.EndDescriptor(), POLLIN, 0};
+      const nfds_t wake_at = count;
+      if (SignalWakeDescriptor() >= 0) p[count++] = {SignalWakeDescriptor(), POLLIN, 0};
+      const int timeout = ended ? kRelayDrainMs : kRelayTickMs;
+      const int rc = ::poll(p, count, timeout);
+      if (rc < 0 && errno != EINTR) return;
+      if (rc <= 0) {
+        quiet_ms += rc == 0 ? timeout : 0;
+        // A driver that has ended but whose side stays open (a child of it holds it): done.
+        if (ended && quiet_ms >= kRelayDrainMs) break;
+        if (watch.still_there && quiet_ms >= 1000) {
+          quiet_ms = 0;
+          if (!watch.still_there()) lost_ = true;
+        }
+        continue;
+      }
+      quiet_ms = 0;
+      if (wake_at < count && (p[wake_at].revents & POLLIN) && stop_signal() == 0) {
+        DrainSignalWake();
+      }
+      if (p[line_at].revents & (POLLIN | POLLHUP | POLLERR)) {
+        ssize_t n = ::read(read_fd_, buf, sizeof buf);
+        if (n <= 0 && !(n < 0 && (errno == EINTR || errno == EAGAIN))) {
+          lost_ = true;
+          continue;
+        }
+        if (n > 0) {
+          std::string reply;
+          telnet_filter_.Decode(std::string_view(buf, static_cast<std::size_t>(n)), to_driver,
+                                reply);
+          to_caller += reply;  // after whole encoded pieces only
+        }
+      }
+      if (p[driver_at].revents & (POLLIN | POLLHUP | POLLERR)) {
+        ssize_t n = ::recv(driver, buf, sizeof buf, MSG_DONTWAIT);
+        if (n > 0) {
+          to_caller += TelnetFilter::Encode(std::string_view(buf, static_cast<std::size_t>(n)));
+        } else if (n == 0 || (errno != EINTR && errno != EAGAIN)) {
+          driver_open = false;
+        }
+      }
+      if (!to_driver.empty() && (p[driver_at].revents & POLLOUT)) {
+        ssize_t n = ::send(driver, to_driver.data(), to_driver.size(), MSG_DONTWAIT | MSG_NOSIGNAL);
+        if (n > 0) to_driver.erase(0, static_cast<std::size_t>(n));
+        if (n < 0 && errno != EINTR && errno != EAGAIN) to_driver.clear();  // the driver is gone
+      }
+      if (!to_caller.empty() && (p[out_at].revents & (POLLOUT | POLLERR | POLLHUP))) {
+        ssize_t n = WriteSome(to_caller);
+        if (n > 0) to_caller.erase(0, static_cast<std::size_t>(n));
+        if (n < 0 && errno != EINTR && errno != EAGAIN && errno != EWOULDBLOCK) lost_ = true;
+      }
+    }
+    if (!child.Ended()) child.Stop(SIGTERM);
+    if (!to_caller.empty()) WriteAll(to_caller);
   }
 
   void RestoreTerminal() {

@@ -191,6 +191,7 @@ TEST_F(SocketLineTest, TerminateEndsAHeldSendAtOnce) {
   door.join();  // without the signal seen: two minutes
   EXPECT_TRUE(line->CarrierPresent()) << "an end in order, not a lost caller";
   RestoreDefaultSignals();
+  DrainSignalWake();
 }
 
 // The allowance is for a stream that takes nothing: a long text to a slow reader that keeps

@@ -43,7 +43,7 @@ TEST(ProcessTest, ExitCodesSignalsAndMissingPrograms) {
   EXPECT_FALSE(killed.Succeeded());
   auto missing = RunProgram({"/nonexistent/dsz"}, -1, {});
   EXPECT_FALSE(missing.Succeeded());
-  EXPECT_EQ(missing.exit_code, 127);
+  EXPECT_FALSE(missing.started) << "a program that never ran is not started";
   EXPECT_FALSE(RunProgram({}, -1, {}).started);
 }
 

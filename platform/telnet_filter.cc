@@ -21,7 +21,7 @@ void Answer(std::string& reply, std::uint8_t verb, std::uint8_t option) {
 
 void TelnetFilter::DataByte(std::uint8_t b, std::string& data) {
   data.push_back(static_cast<char>(b));
-  state_ = b == '\r' ? State::kCarriageReturn : State::kData;
+  state_ = b == '\r' && !raw_ ? State::kCarriageReturn : State::kData;
 }
 
 void TelnetFilter::Decode(std::string_view wire, std::string& data, std::string& reply) {

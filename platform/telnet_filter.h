@@ -38,6 +38,9 @@ class TelnetFilter {
   static std::string Encode(std::string_view data);
   // The requests to send when the line opens: IAC WILL ECHO, IAC WILL SGA, IAC DO SGA.
   std::string Start();
+  // Raw: a binary transfer (a protocol driver's bytes) passes CR unchanged; only IAC is
+  // handled. Off again for the door's own keys.
+  void SetRaw(bool raw) { raw_ = raw; }
 
  private:
   enum class State { kData, kCarriageReturn, kCommand, kOption, kSubnegotiation, kSubIac };
@@ -57,6 +60,7 @@ class TelnetFilter {
   void DataByte(std::uint8_t b, std::string& data);
 
   State state_ = State::kData;
+  bool raw_ = false;
   std::uint8_t verb_ = 0;
   Side us_;
   Side them_;

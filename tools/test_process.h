@@ -39,6 +39,12 @@ void CloseDescriptor(int& fd);
 // `environment` added to ours. Returns its process id (or -1).
 int StartProgram(const ProgramCall& call, int fd,
                  const std::map<std::string, std::string>& environment = {});
+// Runs `call` behind a telnet end on `line_fd`, as a telnet client in binary mode relays a
+// transfer program: from the line, telnet commands are removed and doubled 0xFF undoubled;
+// to the line, 0xFF is doubled. Its exit status once it ends within `deadline`; killed and
+// nothing otherwise.
+std::optional<int> RunBehindTelnet(const ProgramCall& call, int line_fd,
+                                   std::chrono::milliseconds deadline);
 // Its exit status once it ends within `deadline`; killed and nothing otherwise.
 std::optional<int> WaitProgram(int pid, std::chrono::milliseconds deadline);
 

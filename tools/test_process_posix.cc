@@ -7,6 +7,7 @@
 
 #include <thread>
 
+#include "platform/telnet_filter.h"
 #include "tools/test_process.h"
 
 namespace paxly::testing {
@@ -107,6 +108,40 @@ std::optional<int> WaitProgram(int pid, std::chrono::milliseconds deadline) {
   kill(pid, SIGKILL);
   waitpid(pid, nullptr, 0);
   return std::nullopt;
+}
+
+std::optional<int> RunBehindTelnet(const ProgramCall& call, int line_fd,
+                                   std::chrono::milliseconds deadline) {
+  SocketEnds program = MakeSocketPair();
+  const int pid = StartProgram(call, program.theirs);
+  CloseDescriptor(program.theirs);
+  TelnetFilter from_line;
+  from_line.SetRaw(true);
+  const auto end = std::chrono::steady_clock::now() + deadline;
+  bool done = false;
+  std::optional<int> status;
+  while (!done && std::chrono::steady_clock::now() < end) {
+    pollfd p[2] = {{line_fd, POLLIN, 0}, {program.ours, POLLIN, 0}};
+    poll(p, 2, 20);
+    char buf[4096];
+    if (p[0].revents & (POLLIN | POLLHUP)) {
+      const ssize_t n = read(line_fd, buf, sizeof buf);
+      if (n <= 0) break;
+      std::string data, replies;
+      from_line.Decode(std::string_view(buf, static_cast<std::size_t>(n)), data, replies);
+      WriteText(program.ours, data);
+    }
+    if (p[1].revents & (POLLIN | POLLHUP)) {
+      const ssize_t n = read(program.ours, buf, sizeof buf);
+      if (n > 0) {
+        WriteText(line_fd, TelnetFilter::Encode(std::string_view(buf, static_cast<std::size_t>(n))));
+      }
+    }
+    status = Reap(pid, done);
+  }
+  CloseDescriptor(program.ours);
+  if (done) return status;
+  return WaitProgram(pid, std::chrono::milliseconds(1));
 }
 
 namespace {

@@ -81,12 +81,11 @@ std::string DriverProgram(Store& store) {
   return mapped.string();
 }
 
-// The descriptor the driver gets as its standard input and output: the caller's line; for a
-// caller on our own standard input and output (which may be two descriptors) simply ours.
-int DriverDescriptor(DoorIo& io) {
-  Line* line = io.CallerLine();
-  if (line == nullptr || line->OutputDescriptor() != line->Descriptor()) return -1;
-  return line->Descriptor();
+// The driver runs on the caller's line (relayed through the telnet filter on a telnet line);
+// a remote visit whose line was never opened has only our own standard input and output.
+ProcessStatus RunDriver(DoorIo& io, const std::vector<std::string>& argv) {
+  if (Line* line = io.CallerLine()) return line->RunOnLine(argv, io.Env());
+  return RunProgram(argv, -1, io.Env());
 }
 
 }  // namespace
@@ -117,11 +116,17 @@ bool DownloadFile(Store& store, const std::string& path) {
   std::vector<std::string> argv = DriverArguments(io.Caller().ComPort, protocol, file.string());
   argv.insert(argv.begin(), DriverProgram(store));
   io.Flush();
-  const ProcessStatus status = RunProgram(argv, DriverDescriptor(io), io.Env());
+  const ProcessStatus status = RunDriver(io, argv);
   bool result = false;
   if (status.started) {
     store.Log("Downloaded " + path + " via: " + protocol.log_name);
     result = true;
+  } else {
+    // Nothing was sent: the sysop must learn why, and the log must not show a download.
+    const std::string why = "The protocol driver could not be started: " +
+                            (argv[0].empty() ? std::string("no ProtocolPath is set") : status.error);
+    io.LocalMessage("\xFE " + why);
+    store.Log(why);
   }
   io.Pause(2000);
   // What the caller's protocol program sent after the driver had finished is no answer to
