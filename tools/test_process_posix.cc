@@ -201,10 +201,16 @@ void Relay(int door_fd, int caller_fd,
         continue;
       }
       const std::string_view got(buffer, static_cast<std::size_t>(n));
-      if (i == 0) {
-        WriteText(caller_fd, door_to_caller(got));
-      } else {
-        WriteText(door_fd, got);
+      // A side that has gone is no failure of the relay's (no SIGPIPE for the test).
+      std::string out = i == 0 ? door_to_caller(got) : std::string(got);
+      const int to = i == 0 ? caller_fd : door_fd;
+      for (std::string_view rest = out; !rest.empty();) {
+        const ssize_t sent = send(to, rest.data(), rest.size(), MSG_NOSIGNAL);
+        if (sent <= 0) {
+          closed = true;
+          break;
+        }
+        rest.remove_prefix(static_cast<std::size_t>(sent));
       }
     }
     if (closed) break;
