@@ -12,7 +12,8 @@
 # Relative directories are taken from where the script is started.
 #
 # The caller's line: PAXLY_LINE when set, else standard input and output (what a board's
-# standard-I/O mode hands a door), except for DOOR32, where DOOR32.SYS's handle decides.
+# standard-I/O mode hands a door), except for DOOR32, where DOOR32.SYS's handle decides, and
+# when a PAXLY_COM<n> names the serial device of the drop file's COM port.
 # PAXLY_CONSOLE, PAXLY_CHARSET, PAXLY_DRIVE_<letter>, PAXLY_COM<n>, PAXLY_SYSOP and PAXLY_BBS
 # are passed on as they are set. PAXLY_BIN is the door program (default: the build beside
 # this script, build/door/paxly/paxly, else paxly on PATH). Boards that replace the whole
@@ -47,8 +48,15 @@ if [ -z "$paxly" ] || [ ! -x "$paxly" ]; then
   echo "paxly-bbs: no door program (set PAXLY_BIN, or build it: cmake --build build)" >&2
   exit 2
 fi
+# A serial device named for the drop file's COM port (PAXLY_COM<n>) is a line told too.
+serial_named=
+for name in $(compgen -e); do
+  case $name in PAXLY_COM[0-9]*) serial_named=yes ;; esac
+done
 shopt -s nocasematch
-if [ -z "${PAXLY_LINE:-}" ] && [[ $keyword != DOOR32 ]]; then export PAXLY_LINE=stdio; fi
+if [ -z "${PAXLY_LINE:-}" ] && [ -z "$serial_named" ] && [[ $keyword != DOOR32 ]]; then
+  export PAXLY_LINE=stdio
+fi
 shopt -u nocasematch
 cd "$store"
 cfg="NODE$node.CFG"
