@@ -55,7 +55,10 @@ class Line {
   // Number of unread bytes in the ring (pumps first).
   virtual std::size_t BufferedCount() = 0;
   bool ByteWaiting() { return BufferedCount() > 0; }
-  // The oldest unread byte, or 255 when the ring is empty (pumps first).
+  // The unread bytes as the ring stands, for a look just after a pump (CarrierPresent
+  // pumps): no second look at the stream. Kinds without a ring of their own pump here.
+  virtual std::size_t Unread() { return BufferedCount(); }
+  // The oldest unread byte, or 255 when the ring is empty (pumps first when it is).
   virtual std::uint8_t ReadByte() = 0;
   // Waits until a byte is buffered, the carrier goes or `timeout` passes. Returns the byte
   // (taken from the ring) or -1. The caller tells a timeout from a lost carrier by asking

@@ -81,7 +81,7 @@ class StreamLine : public Line {
   StreamLine(Kind kind, int read_fd, int write_fd, bool owns, bool telnet,
              const LineOptions& options)
       : kind_(kind), read_fd_(read_fd), write_fd_(write_fd), owns_(owns), telnet_(telnet),
-        options_(options), socket_(IsSocket(write_fd)) {
+        options_(options), socket_(IsSocket(write_fd)), read_socket_(IsSocket(read_fd)) {
     // A caller's terminal (our standard input, or a pty handed over as a descriptor) is
     // made raw: cooked, keys would wait for Enter, echo, and CR and LF would be translated.
     if (kind_ != Kind::kSerial && isatty(read_fd_) && tcgetattr(read_fd_, &saved_) == 0) {
@@ -127,21 +127,30 @@ class StreamLine : public Line {
     if (lost_) return;
     char buf[kReadChunk];
     for (int i = 0; i < kMaxPumpReads; ++i) {
-      pollfd p{read_fd_, POLLIN, 0};
-      int rc = ::poll(&p, 1, 0);
-      if (rc < 0 && errno == EINTR) continue;
-      if (rc <= 0) return;
-      if ((p.revents & POLLIN) == 0) {
-        if (p.revents & (POLLHUP | POLLERR | POLLNVAL)) lost_ = true;
-        return;
+      ssize_t n;
+      if (read_socket_) {
+        // A socket says "nothing yet" itself: one call instead of a poll and a read.
+        n = ::recv(read_fd_, buf, sizeof buf, MSG_DONTWAIT);
+        if (n < 0 && (errno == EAGAIN || errno == EWOULDBLOCK)) return;
+      } else {
+        pollfd p{read_fd_, POLLIN, 0};
+        int rc = ::poll(&p, 1, 0);
+        if (rc < 0 && errno == EINTR) continue;
+        if (rc <= 0) return;
+        if ((p.revents & POLLIN) == 0) {
+          if (p.revents & (POLLHUP | POLLERR | POLLNVAL)) lost_ = true;
+          return;
+        }
+        n = ::read(read_fd_, buf, sizeof buf);
       }
-      ssize_t n = ::read(read_fd_, buf, sizeof buf);
       if (n < 0 && (errno == EINTR || errno == EAGAIN)) continue;
       if (n <= 0) {
         lost_ = true;  // EOF, EIO (a hung-up terminal), ECONNRESET
         return;
       }
       Accept(std::string_view(buf, static_cast<std::size_t>(n)));
+      // Less than asked for: the stream is empty for now, no need to look again.
+      if (static_cast<std::size_t>(n) < sizeof buf) return;
     }
   }
 
@@ -150,8 +159,10 @@ class StreamLine : public Line {
     return ring_.Count();
   }
 
+  std::size_t Unread() override { return ring_.Count(); }
+
   std::uint8_t ReadByte() override {
-    Pump();
+    if (ring_.Count() == 0) Pump();
     return ring_.Pop();
   }
 
@@ -481,7 +492,8 @@ class StreamLine : public Line {
   bool owns_;
   bool telnet_;
   LineOptions options_;
-  bool socket_;
+  bool socket_;        // output goes to a socket
+  bool read_socket_;   // input comes from one
   bool lost_ = false;
   ReceiveRing ring_;
   TelnetFilter telnet_filter_;

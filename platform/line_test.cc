@@ -236,6 +236,9 @@ TEST_F(SocketLineTest, PeerClosingDropsTheCarrierForGood) {
   WritePeer(peer(), "x");
   close(fds_[1]);
   fds_[1] = -1;
+  // A read that comes back short takes no second look: the hang-up right behind the byte is
+  // seen on the next one.
+  line->Pump();
   EXPECT_FALSE(line->CarrierPresent());
   EXPECT_EQ(line->ReadByte(), 'x');  // what arrived before the hang-up is still read
   EXPECT_EQ(line->WaitForByte(5s), -1);
