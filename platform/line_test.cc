@@ -2,6 +2,7 @@
 
 #include <fcntl.h>
 #include <netinet/in.h>
+#include <netinet/tcp.h>
 #include <poll.h>
 #include <pty.h>
 #include <signal.h>
@@ -379,6 +380,51 @@ TEST(OpenLineTest, DescriptorsThatAreNoLineAreRefusedByName) {
   ::close(regular);
   ::close(directory);
   std::filesystem::remove(file);
+}
+
+// The socket or descriptor the BBS handed over is given back as it came: TCP_NODELAY as the
+// BBS set it (on or off), and the descriptor's flags (a pipe or a terminal is non-blocking
+// only for each write of the door's).
+TEST(OpenLineTest, TheDescriptorIsLeftAsTheBbsSetIt) {
+  for (int nodelay : {1, 0}) {
+    SCOPED_TRACE(nodelay);
+    int server = socket(AF_INET, SOCK_STREAM, 0);
+    sockaddr_in addr{};
+    addr.sin_family = AF_INET;
+    addr.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    socklen_t len = sizeof addr;
+    ASSERT_EQ(bind(server, reinterpret_cast<sockaddr*>(&addr), sizeof addr), 0);
+    ASSERT_EQ(listen(server, 1), 0);
+    ASSERT_EQ(getsockname(server, reinterpret_cast<sockaddr*>(&addr), &len), 0);
+    int caller = socket(AF_INET, SOCK_STREAM, 0);
+    ASSERT_EQ(connect(caller, reinterpret_cast<sockaddr*>(&addr), sizeof addr), 0);
+    int door = accept(server, nullptr, nullptr);
+    ASSERT_EQ(setsockopt(door, IPPROTO_TCP, TCP_NODELAY, &nodelay, sizeof nodelay), 0);
+    const int flags = fcntl(door, F_GETFL);
+    {
+      auto line = OpenLine("fd:" + std::to_string(door));
+      line->Send("menu");
+      line->SetDtr(true);
+    }
+    int now = -1;
+    socklen_t size = sizeof now;
+    ASSERT_EQ(getsockopt(door, IPPROTO_TCP, TCP_NODELAY, &now, &size), 0);
+    EXPECT_EQ(now != 0, nodelay != 0);
+    EXPECT_EQ(fcntl(door, F_GETFL), flags);
+    close(door);
+    close(caller);
+    close(server);
+  }
+  int fds[2];
+  ASSERT_EQ(pipe(fds), 0);
+  const int flags = fcntl(fds[1], F_GETFL);
+  {
+    auto line = OpenLine("fd:" + std::to_string(fds[1]));
+    line->Send("menu");
+  }
+  EXPECT_EQ(fcntl(fds[1], F_GETFL), flags);
+  close(fds[0]);
+  close(fds[1]);
 }
 
 TEST(OpenLineTest, TcpConnectsBackToTheBbs) {
