@@ -416,7 +416,10 @@ class StreamLine : public Line {
       pollfd p[5];
       nfds_t count = 0;
       const nfds_t line_at = count;
-      p[count++] = {read_fd_, static_cast<short>(to_driver.size() < kRelayBuffer ? POLLIN : 0), 0};
+      // The caller's bytes are read only while both ways have room: answers to a flood of
+      // negotiations pile up towards a caller who does not read.
+      const bool room = to_driver.size() < kRelayBuffer && to_caller.size() < kRelayBuffer;
+      p[count++] = {read_fd_, static_cast<short>(room ? POLLIN : 0), 0};
       const nfds_t out_at = count;
       p[count++] = {write_fd_, static_cast<short>(to_caller.empty() ? 0 : POLLOUT), 0};
       const nfds_t driver_at = count;
