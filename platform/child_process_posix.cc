@@ -17,6 +17,9 @@ namespace {
 // Without process descriptors, how often a wait looks whether the child has ended.
 constexpr int kReapPollMs = 50;
 constexpr int kStillThereEveryMs = 1000;
+// Where the kernel cannot mark every descriptor close-on-exec at once, these are marked one
+// by one (a door holds a few dozen).
+constexpr int kDescriptorSweep = 1024;
 
 // Everything the child needs, built before fork: between fork and exec the child calls only
 // async-signal-safe functions.
@@ -74,7 +77,9 @@ void Default(int signo) {
   if (plan.out_fd >= 0 && plan.out_fd != STDOUT_FILENO) dup2(plan.out_fd, STDOUT_FILENO);
   if (plan.err_fd >= 0 && plan.err_fd != STDERR_FILENO) dup2(plan.err_fd, STDERR_FILENO);
   // Nothing of ours beyond the three: not a second copy of the line, not our files.
-  close_range(3, ~0U, CLOSE_RANGE_CLOEXEC);
+  if (close_range(3, ~0U, CLOSE_RANGE_CLOEXEC) != 0) {  // kernels before 5.11
+    for (int fd = 3; fd < kDescriptorSweep; ++fd) fcntl(fd, F_SETFD, FD_CLOEXEC);
+  }
   for (int signo : {SIGPIPE, SIGHUP, SIGTERM, SIGTTOU}) Default(signo);
   sigset_t none;
   sigemptyset(&none);
