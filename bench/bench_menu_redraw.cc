@@ -8,9 +8,10 @@
 // byte, less those pauses the door asks for. The captured bytes are then replayed through a
 // fresh connection of the same kind, once in the pieces they arrived in and once as one
 // write, to show what crossing the socket alone costs, and once cut into as many writes as
-// the door makes for this screen (208 send() calls when last counted by bench_screen_writes;
-// --writes N to change it). The door's on-CPU time over each sample (from
-// /proc/<pid>/schedstat; it sleeps through the pauses) is its own work measured directly.
+// the door makes for this screen (4 send() calls when last counted by bench_screen_writes,
+// 208 before the caller's output was held until a flush point; --writes N to change it).
+// The door's on-CPU time over each sample (from /proc/<pid>/schedstat; it sleeps through the
+// pauses) is its own work measured directly, and is set against the one-write replay.
 //
 //   bench_menu_redraw [--unix] [--writes N] [samples]   (default 10 samples, about 2 s each)
 
@@ -34,7 +35,7 @@ constexpr double kRequestedPauseSeconds = 0.100 + 1.500;
 constexpr double kPauseGapSeconds = 0.050;
 constexpr int kReplayRepeats = 200;
 // send() calls of the door for this screen, as bench_screen_writes counted them.
-constexpr int kDoorWrites = 208;
+constexpr int kDoorWrites = 4;
 // The line speed of the demo's DOOR.SYS, for scale.
 constexpr double kDemoBitsPerSecond = 38400;
 
@@ -141,6 +142,8 @@ int main(int argc, char** argv) {
     Print("replay of the same bytes, pieces as they arrived", Summarize(replay_pieces), 1e3,
           "ms");
     Print("replay of the same bytes in one write", Summarize(replay_one), 1e3, "ms");
+    std::printf("  the door's CPU per redraw / the one-write replay: %.1f times\n",
+                Summarize(cpu).median / Summarize(replay_one).median);
     char label[64];
     std::snprintf(label, sizeof label, "replay of the same bytes in %d writes", door_writes);
     Print(label, Summarize(replay_door), 1e3, "ms");

@@ -1,20 +1,25 @@
-// Benchmark, not a test: how many write() calls the door makes for one screen of output, on
-// the caller's socket and on the sysop's pseudo-terminal.
+// Benchmark, not a test: how many write() calls and system calls the door makes for one
+// screen of output, on the caller's socket and on the sysop's pseudo-terminal.
 //
-// The real paxly on the demo store (without MAIN.HLP) runs under strace. At the main menu the
-// caller presses "?", which redraws the whole menu (the caller gets every byte of it again;
-// the console, whose picture hardly changes, only the difference), then "a" (the display type
-// box over the menu), "b" (the category help on a cleared screen), " " (the brief view, a new
-// screen), "q" (the main menu again, a new screen) and "Q". The calls between the read of one
-// key and the read of the next are that key's screen: write(), writev(), send() and their
-// kin, counted by descriptor as strace names it (the caller's socket, the console's terminal,
-// the files the door appends to), and the poll() calls beside them. Needs strace (Debian
+// The real paxly on the demo store (without MAIN.HLP, and with a welcome display file of
+// 29 KiB) runs under strace. The first key after the opening prompt shows the display file;
+// at the main menu the caller then presses "?" ten times, each of which redraws the whole
+// menu (the caller gets every byte of it again; the console, whose picture hardly changes,
+// only the difference), then "a" (the display type box over the menu), "b" (the category help
+// on a cleared screen), " " (the brief view, a new screen), "q" (the main menu again, a new
+// screen) and "Q". The calls between the read of one key and the read of the next are that
+// key's screen: write(), writev(), send() and their kin, counted by descriptor as strace names
+// it (the caller's socket, the console's terminal, the files the door appends to), the poll()
+// calls beside them, and every system call on the caller's line (a poll() that waits on it
+// included). For the ten redraws the median, least and most are given. Needs strace (Debian
 // package "strace").
 //
 //   bench_screen_writes
 
+#include <algorithm>
 #include <cstdio>
 #include <filesystem>
+#include <fstream>
 #include <iostream>
 #include <map>
 
@@ -26,8 +31,13 @@ namespace {
 using namespace paxly::bench;
 
 constexpr const char* kStraceCalls =
-    "trace=read,write,writev,pwrite64,pwritev,sendto,sendmsg,poll,ppoll";
+    "trace=read,write,writev,pwrite64,pwritev,sendto,sendmsg,recvfrom,recvmsg,poll,ppoll,"
+    "fcntl,ioctl,getsockopt,setsockopt,shutdown,close";
 constexpr int kCallerFd = 3;
+constexpr int kRedraws = 10;
+// The door's send buffer (kHeldOutputLimit of the link layer).
+constexpr std::size_t kHeldOutput = 4096;
+constexpr std::size_t kDisplayBytes = 29 * 1024;
 
 struct Tally {
   long calls = 0;
@@ -41,6 +51,77 @@ std::string Kind(const Syscall& c) {
   return c.target.empty() ? "fd " + std::to_string(c.fd) : c.target;
 }
 
+bool IsSend(const Syscall& c) {
+  return c.fd == kCallerFd && (c.name == "write" || c.name == "writev" || c.name == "sendto" ||
+                               c.name == "sendmsg");
+}
+
+struct LineCalls {
+  long sends = 0;
+  long calls = 0;
+};
+
+LineCalls OnTheLine(const Segment& segment) {
+  LineCalls n;
+  for (const Syscall& c : segment.calls) {
+    if (IsSend(c)) ++n.sends;
+    if (c.On(kCallerFd)) ++n.calls;
+  }
+  return n;
+}
+
+// A display file of `bytes`: the welcome line the way to the menu waits for, then lines of
+// 250 characters.
+void WriteDisplayFile(const std::filesystem::path& path, std::size_t bytes) {
+  std::string text = "\x1b[1;33mWelcome to the Paxly demo store!\x1b[0m\r\n";
+  for (int n = 0; text.size() < bytes; ++n) {
+    std::string line(250, static_cast<char>('a' + n % 26));
+    text += line.substr(0, std::min(line.size(), bytes - text.size())) + "\r\n";
+  }
+  text.resize(bytes);
+  std::ofstream(path, std::ios::binary | std::ios::trunc) << text;
+}
+
+void PrintSegment(const Segment& segment, const char* what, std::size_t bytes) {
+  std::map<std::string, std::map<std::string, Tally>> tally;  // descriptor -> call -> tally
+  for (const Syscall& c : segment.calls) {
+    if (c.name == "read") continue;
+    if (c.name != "poll" && c.name != "ppoll" && c.name.find("write") == std::string::npos &&
+        c.name.find("send") == std::string::npos) {
+      continue;
+    }
+    Tally& t = tally[Kind(c)][c.name];
+    ++t.calls;
+    const bool poll = c.name == "poll" || c.name == "ppoll";
+    if (c.result > 0) t.bytes += poll ? 1 : c.result;
+  }
+  const LineCalls line = OnTheLine(segment);
+  std::printf("%s, %zu bytes to the caller:\n", what, bytes);
+  for (const auto& [where, calls] : tally) {
+    for (const auto& [name, t] : calls) {
+      const bool poll = name == "poll" || name == "ppoll";
+      std::printf("  %-48s %4ld %s() call(s), %6lld %s\n", where.c_str(), t.calls, name.c_str(),
+                  t.bytes, poll ? "found something ready" : "bytes");
+    }
+  }
+  std::printf("  on the caller's line: %ld send(s), %ld system call(s) in all\n", line.sends,
+              line.calls);
+  std::printf("  sizes of the sends:");
+  for (const Syscall& c : segment.calls) {
+    if (IsSend(c)) std::printf(" %lld", c.result);
+  }
+  std::printf("\n  the calls on the line:");
+  for (const Syscall& c : segment.calls) {
+    if (c.On(kCallerFd)) std::printf(" %s", c.name.c_str());
+  }
+  std::printf("\n");
+}
+
+long Median(std::vector<long> v) {
+  std::sort(v.begin(), v.end());
+  return v[v.size() / 2];
+}
+
 }  // namespace
 
 int main() {
@@ -52,24 +133,28 @@ int main() {
     TempDir dir("paxly-bench-writes-");
     WriteBenchStore(dir.Path());
     std::filesystem::remove(dir.Path() / "MAIN.HLP");
+    WriteDisplayFile(dir.Path() / "HELLO1.ANS", kDisplayBytes);
     const std::string log = (dir.Path() / "strace.log").string();
     Visit visit(dir.Path());
     visit.Start(
         DoorOptions(PAXLY_PATH, dir.Path(), {"strace", "-o", log, "-y", "-e", kStraceCalls}));
-    ToMainMenu(visit);
     struct Step {
-      const char* key;
-      const char* what;
-      const char* until;  // the last text of the screen; the line then falls quiet
+      std::string key;
+      std::string what;
+      std::string until;  // the last text of the screen; the line then falls quiet
       std::size_t bytes = 0;
     };
-    Step steps[] = {
-        {"?", "the main menu redrawn after \"?\"", "Pick One JOHN "},
-        {"a", "the display type box after \"a\"", "Pick One "},
-        {"b", "the category help after \"b\"", "Brief shows fifteen items"},
-        {" ", "the brief view after the any-key", "Pick One "},
-        {"q", "the main menu after \"q\"", "Pick One JOHN "},
-    };
+    std::vector<Step> steps = {{" ", "the 29 KiB welcome display file", "continue!"},
+                               {" ", "the main menu", "Pick One JOHN "}};
+    for (int i = 0; i < kRedraws; ++i) {
+      steps.push_back({"?", "the main menu redrawn after \"?\"", "Pick One JOHN "});
+    }
+    steps.push_back({"a", "the display type box after \"a\"", "Pick One "});
+    steps.push_back({"b", "the category help after \"b\"", "Brief shows fifteen items"});
+    steps.push_back({" ", "the brief view after the any-key", "Pick One "});
+    steps.push_back({"q", "the main menu after \"q\"", "Pick One JOHN "});
+    visit.WaitForText("Press [Any Key] to continue!");
+    visit.Settle(Millis{250});
     for (Step& step : steps) {
       const std::size_t from = visit.CallerBytes().size();
       visit.Send(step.key);
@@ -80,34 +165,36 @@ int main() {
     visit.Send("Q");
     visit.WaitExit();
 
-    const std::vector<Segment> segments = SplitAtKeys(ReadStraceLog(log), kCallerFd);
-    std::size_t s = segments.size();
-    for (std::size_t i = 0; i < segments.size(); ++i) {
-      if (segments[i].key == "?") s = i;  // the first measured key; the ones before start up
+    const std::vector<Segment> all = SplitAtKeys(ReadStraceLog(log), kCallerFd);
+    if (all.size() < steps.size()) throw std::runtime_error("fewer keys in the log than sent");
+    // The keys sent are the last ones read but for the final "Q".
+    const std::size_t first = all.size() - 1 - steps.size();
+    std::vector<long> sends, calls;
+    for (std::size_t i = 0; i < steps.size(); ++i) {
+      const Segment& segment = all[first + i];
+      if (segment.key != steps[i].key) {
+        throw std::runtime_error("the log's key \"" + segment.key + "\" is not \"" +
+                                 steps[i].key + "\"");
+      }
+      const bool redraw = steps[i].key == "?";
+      if (redraw) {
+        const LineCalls n = OnTheLine(segment);
+        sends.push_back(n.sends);
+        calls.push_back(n.calls);
+      }
+      if (!redraw || sends.size() == 1) PrintSegment(segment, steps[i].what.c_str(), steps[i].bytes);
+      if (i == 0) {
+        std::printf("  the display: %zu bytes of file; ceil(%zu / %zu) = %zu sends at most\n",
+                    kDisplayBytes, kDisplayBytes, kHeldOutput,
+                    (kDisplayBytes + kHeldOutput - 1) / kHeldOutput);
+      }
     }
-    for (const Step& step : steps) {
-      if (s >= segments.size() || segments[s].key != step.key) {
-        throw std::runtime_error(std::string("the read of \"") + step.key + "\" is not in the log");
-      }
-      std::map<std::string, std::map<std::string, Tally>> tally;  // descriptor -> call -> tally
-      for (const Syscall& c : segments[s].calls) {
-        if (c.name == "read") continue;
-        Tally& t = tally[Kind(c)][c.name];
-        ++t.calls;
-        const bool poll = c.name == "poll" || c.name == "ppoll";
-        if (c.result > 0) t.bytes += poll ? 1 : c.result;
-      }
-      std::printf("%s, %zu bytes to the caller:\n", step.what, step.bytes);
-      for (const auto& [where, calls] : tally) {
-        for (const auto& [name, t] : calls) {
-          const bool poll = name == "poll" || name == "ppoll";
-          std::printf("  %-48s %4ld %s() call(s), %6lld %s\n", where.c_str(), t.calls,
-                      name.c_str(), t.bytes,
-                      poll ? "found something ready" : "bytes");
-        }
-      }
-      ++s;
-    }
+    std::printf("the %d main-menu redraws on the caller's line: sends median %ld (%ld-%ld), "
+                "system calls median %ld (%ld-%ld)\n",
+                kRedraws, Median(sends), *std::min_element(sends.begin(), sends.end()),
+                *std::max_element(sends.begin(), sends.end()), Median(calls),
+                *std::min_element(calls.begin(), calls.end()),
+                *std::max_element(calls.begin(), calls.end()));
     return 0;
   } catch (const std::exception& e) {
     std::cerr << "bench_screen_writes: " << e.what() << "\n";

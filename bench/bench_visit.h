@@ -48,6 +48,16 @@ struct VisitOptions {
   // Set on top of this process's environment (PAXLY_*, TERM, LINES, COLUMNS and LC_* are
   // removed first; TERM is xterm-256color and PAXLY_LINE is fd:3 unless given here).
   std::map<std::string, std::string> env;
+  // kTcpLoopback: TCP_NODELAY set (1) or cleared (0) on the door's end before it starts, as
+  // a BBS may hand it over; -1 leaves the system's default.
+  int tcp_nodelay = -1;
+};
+
+// What the door's end of a loopback TCP line shows: the segments that carried data (from
+// TCP_INFO) and whether TCP_NODELAY is set.
+struct DoorSocketInfo {
+  std::uint64_t data_segments_out = 0;
+  bool nodelay = false;
 };
 
 class Visit {
@@ -78,6 +88,9 @@ class Visit {
   const std::vector<Chunk>& Chunks() const { return chunks_; }
   void ClearChunks() { chunks_.clear(); }
   std::uint64_t ConsoleByteCount() const { return console_count_; }
+  // The door's end of the line, looked at through our own copy of it (kept only when
+  // tcp_nodelay was given).
+  DoorSocketInfo DoorSocket() const;
   const e2e::Terminal& Screen();
 
   // Waits for the end; the exit code, or nothing when it has not ended by then.
@@ -92,6 +105,7 @@ class Visit {
   std::optional<int> status_;
   int caller_fd_ = -1;
   int console_fd_ = -1;
+  int door_end_ = -1;  // our copy of the door's end of the line
   std::string caller_bytes_;
   std::size_t fed_ = 0;  // caller bytes already given to the screen
   std::vector<Chunk> chunks_;

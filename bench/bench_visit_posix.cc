@@ -3,6 +3,7 @@
 #include <arpa/inet.h>
 #include <fcntl.h>
 #include <netinet/in.h>
+#include <linux/tcp.h>  // the tcp_info of the running kernel, with tcpi_data_segs_out
 #include <poll.h>
 #include <pty.h>
 #include <signal.h>
@@ -99,11 +100,33 @@ Visit::~Visit() {
   Kill();
   CloseFd(caller_fd_);
   CloseFd(console_fd_);
+  CloseFd(door_end_);
+}
+
+DoorSocketInfo Visit::DoorSocket() const {
+  DoorSocketInfo info;
+  tcp_info tcp{};
+  socklen_t length = sizeof tcp;
+  if (getsockopt(door_end_, IPPROTO_TCP, TCP_INFO, &tcp, &length) != 0) throw Errno("TCP_INFO");
+  info.data_segments_out = tcp.tcpi_data_segs_out;
+  int on = 0;
+  length = sizeof on;
+  if (getsockopt(door_end_, IPPROTO_TCP, TCP_NODELAY, &on, &length) != 0) {
+    throw Errno("TCP_NODELAY");
+  }
+  info.nodelay = on != 0;
+  return info;
 }
 
 void Visit::Start(const VisitOptions& options) {
   int line[2];
   ConnectedPair(options.line, line);
+  if (options.tcp_nodelay >= 0 && options.line == LineKind::kTcpLoopback) {
+    const int on = options.tcp_nodelay;
+    if (setsockopt(line[0], IPPROTO_TCP, TCP_NODELAY, &on, sizeof on) != 0) {
+      throw Errno("TCP_NODELAY");
+    }
+  }
   int master = -1;
   int slave = -1;
   winsize size{};
@@ -142,7 +165,11 @@ void Visit::Start(const VisitOptions& options) {
     _exit(127);
   }
   close(slave);
-  close(line[0]);
+  if (options.tcp_nodelay >= 0) {
+    door_end_ = line[0];  // kept (close-on-exec) to look at the socket's counters
+  } else {
+    close(line[0]);
+  }
   caller_fd_ = line[1];
   console_fd_ = master;
 }

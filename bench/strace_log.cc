@@ -59,6 +59,15 @@ bool ParseLine(const std::string& line, Syscall& call) {
       i = stop;
     }
   }
+  if (call.name == "poll" || call.name == "ppoll") {
+    const std::size_t array_end = line.find("}]", i);  // a target may hold "[" and "]"
+    for (std::size_t at = line.find("fd=", i); at != std::string::npos && at < array_end;
+         at = line.find("fd=", at + 3)) {
+      std::size_t end = at + 3;
+      while (end < line.size() && std::isdigit(static_cast<unsigned char>(line[end]))) ++end;
+      if (end > at + 3) call.polled.push_back(std::stoi(line.substr(at + 3, end - at - 3)));
+    }
+  }
   const std::size_t quote = line.find('"', i);
   // strace pads the result to a column: ")      = 1".
   const std::size_t equals = line.rfind(" = ");
@@ -76,6 +85,14 @@ bool ParseLine(const std::string& line, Syscall& call) {
 }
 
 }  // namespace
+
+bool Syscall::On(int descriptor) const {
+  if (fd == descriptor) return true;
+  for (int p : polled) {
+    if (p == descriptor) return true;
+  }
+  return false;
+}
 
 std::vector<Syscall> ReadStraceLog(const std::string& path) {
   std::ifstream in(path);

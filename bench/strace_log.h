@@ -13,7 +13,10 @@ struct Syscall {
   int fd = -1;         // first argument when it is a descriptor
   std::string target;  // what -y says the descriptor is: a path, "socket:[...]", ...
   std::string text;    // the first quoted argument, unescaped (strace may have cut it)
+  std::vector<int> polled;  // poll() and ppoll(): the descriptors of its array
   long long result = -1;
+  // Whether the call is on `fd`: its first argument, or one of the descriptors it polls.
+  bool On(int fd) const;
 };
 
 // The system calls of the log; signal and exit lines are left out.

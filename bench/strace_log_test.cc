@@ -51,6 +51,22 @@ TEST(StraceLog, ReadsNameDescriptorTargetTextAndThePaddedResult) {
   }
 }
 
+// A poll is on every descriptor of its array; other calls on their first argument only.
+TEST(StraceLog, PollIsOnTheDescriptorsItWaitsFor) {
+  const std::vector<Syscall> calls = Parse(
+      "poll([{fd=3<socket:[9]>, events=POLLIN}, {fd=14<pipe:[2]>, events=POLLIN}], 2, 0) = 0 "
+      "(Timeout)\n"
+      "poll([{fd=0</dev/pts/1>, events=POLLIN}], 1, 0) = 0 (Timeout)\n"
+      "fcntl(3<socket:[9]>, F_GETFL) = 0x2 (flags O_RDWR)\n");
+  ASSERT_EQ(calls.size(), 3u);
+  EXPECT_EQ(calls[0].polled, (std::vector<int>{3, 14}));
+  EXPECT_TRUE(calls[0].On(3));
+  EXPECT_TRUE(calls[0].On(14));
+  EXPECT_FALSE(calls[1].On(3));
+  EXPECT_TRUE(calls[2].On(3));
+  EXPECT_FALSE(calls[2].On(14));
+}
+
 TEST(StraceLog, LeavesOutSignalsExitsAndUnfinishedCallsAndSplitsAtKeys) {
   const std::vector<Syscall> calls = Parse(
       "write(3<socket:[1]>, \"menu\", 4) = 4\n"

@@ -19,6 +19,9 @@ function(paxly_tests name)
   gtest_discover_tests(${name}
     WORKING_DIRECTORY ${CMAKE_CURRENT_BINARY_DIR}
     PROPERTIES LABELS ${ARG_LABEL}
+    # Test names come from the suites' name generators, never from printing a parameter
+    # (which gives a struct's bytes, pointers included: different on every build).
+    NO_PRETTY_VALUES
     DISCOVERY_MODE PRE_TEST
     DISCOVERY_TIMEOUT 30)
 endfunction()

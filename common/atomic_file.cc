@@ -1,8 +1,11 @@
 #include "common/atomic_file.h"
 
+#include <cctype>
 #include <cstdio>
 #include <random>
+#include <string>
 #include <system_error>
+#include <vector>
 
 #include "common/file_io_error.h"
 
@@ -12,13 +15,33 @@ namespace {
 // Temporary names carry a random suffix; a clash with a leftover of a crashed run is retried
 // with another suffix this many times before giving up.
 constexpr int kMaxTemporaryNameTries = 64;
+constexpr std::string_view kTemporaryMark = ".tmp";
+constexpr std::size_t kTemporarySuffixDigits = 6;
 
 std::filesystem::path TemporaryName(const std::filesystem::path& target, std::mt19937& random) {
   char suffix[16];
-  std::snprintf(suffix, sizeof suffix, ".tmp%06x", static_cast<unsigned>(random() & 0xFFFFFF));
+  std::snprintf(suffix, sizeof suffix, "%06x", static_cast<unsigned>(random() & 0xFFFFFF));
   std::filesystem::path name = target;
-  name += suffix;
+  name += std::string(kTemporaryMark) + suffix;
   return name;
+}
+
+bool IsTemporaryOf(const std::string& name, const std::string& target_name) {
+  if (name.size() != target_name.size() + kTemporaryMark.size() + kTemporarySuffixDigits ||
+      name.compare(0, target_name.size(), target_name) != 0 ||
+      name.compare(target_name.size(), kTemporaryMark.size(), kTemporaryMark) != 0) {
+    return false;
+  }
+  for (std::size_t i = name.size() - kTemporarySuffixDigits; i < name.size(); ++i) {
+    if (!std::isxdigit(static_cast<unsigned char>(name[i]))) return false;
+  }
+  return true;
+}
+
+// Where hard links are not to be had, the kept file is a flushed copy.
+bool LinksUnsupported(const std::error_code& error) {
+  return error == std::errc::operation_not_permitted || error == std::errc::not_supported ||
+         error == std::errc::operation_not_supported || error == std::errc::too_many_links;
 }
 
 // Gives the temporary file the permissions of the file it will replace.
@@ -34,8 +57,30 @@ void CopyPermissions(const std::filesystem::path& target, const std::filesystem:
 
 }  // namespace
 
+void ReplaceSteps::SyncFile(SharedFile& file) { file.Sync(); }
+
+void ReplaceSteps::Rename(const std::filesystem::path& from, const std::filesystem::path& to,
+                          std::error_code& error) {
+  std::filesystem::rename(from, to, error);
+}
+
+void ReplaceSteps::Link(const std::filesystem::path& existing, const std::filesystem::path& name,
+                        std::error_code& error) {
+  std::filesystem::create_hard_link(existing, name, error);
+}
+
+void ReplaceSteps::SyncDirectory(const std::filesystem::path& directory) {
+  paxly::SyncDirectory(directory);
+}
+
+ReplaceSteps& SystemReplaceSteps() {
+  static ReplaceSteps steps;
+  return steps;
+}
+
 AtomicFile AtomicFile::BeginAt(const std::filesystem::path& target,
-                               const std::filesystem::path& temporary) {
+                               const std::filesystem::path& temporary,
+                               ReplaceSteps& steps) {
   std::error_code error;
   const auto old_status = std::filesystem::status(target, error);
   const bool replacing = !error && std::filesystem::is_regular_file(old_status);
@@ -48,10 +93,11 @@ AtomicFile AtomicFile::BeginAt(const std::filesystem::path& target,
   CopyPermissions(target, temporary,
                   replacing ? old_status.permissions()
                             : std::filesystem::perms::owner_read | std::filesystem::perms::owner_write);
-  return AtomicFile(target, temporary, std::move(*opened.file));
+  return AtomicFile(target, temporary, std::move(*opened.file), steps);
 }
 
-AtomicFile AtomicFile::Begin(const std::filesystem::path& target, NewFileMode new_file_mode) {
+AtomicFile AtomicFile::Begin(const std::filesystem::path& target, NewFileMode new_file_mode,
+                             ReplaceSteps& steps) {
   std::error_code error;
   const auto old_status = std::filesystem::status(target, error);
   const bool replacing = !error && std::filesystem::is_regular_file(old_status);
@@ -70,17 +116,21 @@ AtomicFile AtomicFile::Begin(const std::filesystem::path& target, NewFileMode ne
   }
   if (!opened.file) throw FileIoError(target.string(), "create temporary file: " + opened.reason);
   if (replacing) CopyPermissions(target, temporary, old_status.permissions());
-  return AtomicFile(target, temporary, std::move(*opened.file));
+  return AtomicFile(target, temporary, std::move(*opened.file), steps);
 }
 
 AtomicFile::AtomicFile(std::filesystem::path target, std::filesystem::path temporary,
-                       SharedFile file)
-    : target_(std::move(target)), temporary_(std::move(temporary)), file_(std::move(file)) {}
+                       SharedFile file, ReplaceSteps& steps)
+    : target_(std::move(target)),
+      temporary_(std::move(temporary)),
+      file_(std::move(file)),
+      steps_(&steps) {}
 
 AtomicFile::AtomicFile(AtomicFile&& other) noexcept
     : target_(std::move(other.target_)),
       temporary_(std::move(other.temporary_)),
       file_(std::move(other.file_)),
+      steps_(other.steps_),
       committed_(other.committed_) {
   other.file_.reset();
   other.committed_ = true;  // the moved-from object owns nothing to clean up
@@ -97,14 +147,42 @@ void AtomicFile::Write(ConstByteSpan bytes) { file_->Append(bytes); }
 
 void AtomicFile::Write(std::string_view text) { file_->Append(text); }
 
-void AtomicFile::Commit() {
-  file_->Sync();
+void AtomicFile::FlushAndClose() {
+  steps_->SyncFile(*file_);
   file_->Close();
+}
+
+void AtomicFile::PutInPlace() {
   std::error_code error;
-  std::filesystem::rename(temporary_, target_, error);
+  steps_->Rename(temporary_, target_, error);
   if (error) throw FileIoError(target_.string(), "replace: " + error.message());
   committed_ = true;
-  SyncDirectory(target_.parent_path());
+  steps_->SyncDirectory(target_.parent_path());
+}
+
+void AtomicFile::Commit() {
+  FlushAndClose();
+  PutInPlace();
+}
+
+void AtomicFile::CommitKeepingOld(const std::filesystem::path& keep) {
+  FlushAndClose();
+  std::error_code error;
+  steps_->Link(target_, keep, error);
+  if (error && LinksUnsupported(error)) {
+    error.clear();
+    std::filesystem::copy_file(target_, keep, std::filesystem::copy_options::none, error);
+    if (!error) {
+      OpenResult copy = SharedFile::Open(keep, OpenOptions{Access::kRead});
+      if (!copy.file) throw FileIoError(keep.string(), "open the copy: " + copy.reason);
+      steps_->SyncFile(*copy.file);
+    }
+  }
+  if (error) {
+    throw FileIoError(target_.string(), "keep as " + keep.filename().string() + ": " +
+                                            error.message());
+  }
+  PutInPlace();
 }
 
 void RewriteFile(const std::filesystem::path& target, ConstByteSpan contents,
@@ -119,6 +197,25 @@ void RewriteFile(const std::filesystem::path& target, std::string_view contents,
   AtomicFile file = AtomicFile::Begin(target, new_file_mode);
   file.Write(contents);
   file.Commit();
+}
+
+void RemoveLeftoverTemporaries(const std::filesystem::path& target) {
+  const std::filesystem::path directory =
+      target.parent_path().empty() ? std::filesystem::path(".") : target.parent_path();
+  const std::string target_name = target.filename().string();
+  std::error_code error;
+  std::filesystem::directory_iterator entries(directory, error);
+  if (error) throw FileIoError(directory.string(), "list: " + error.message());
+  std::vector<std::filesystem::path> leftovers;
+  for (const auto& entry : entries) {
+    if (IsTemporaryOf(entry.path().filename().string(), target_name)) {
+      leftovers.push_back(entry.path());
+    }
+  }
+  for (const std::filesystem::path& leftover : leftovers) {
+    std::filesystem::remove(leftover, error);
+    if (error) throw FileIoError(leftover.string(), "remove: " + error.message());
+  }
 }
 
 }  // namespace paxly

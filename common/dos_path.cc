@@ -86,4 +86,17 @@ std::filesystem::path MapDosPath(std::string_view dos_path, const EnvironmentLoo
   return result;
 }
 
+std::string ShownDosPath(std::string_view path) {
+  const char separator = path.find('/') != std::string_view::npos ? '/' : '\\';
+  std::string shown;
+  for (char c : path) {
+    if (c == '/' || c == '\\') {
+      if (!shown.empty() && shown.back() == separator) continue;
+      c = separator;
+    }
+    shown += c;
+  }
+  return shown;
+}
+
 }  // namespace paxly

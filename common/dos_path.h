@@ -35,6 +35,11 @@ std::filesystem::path MapDosPath(std::string_view dos_path, const EnvironmentLoo
 std::filesystem::path FindInDirectory(const std::filesystem::path& directory,
                                       std::string_view name);
 
+// A DOS path as a message shows it: one kind of separator throughout (the slash when the text
+// holds one, as a path written for this system does, else the backslash) and never two in a
+// row, so a drop path "/srv/drop/" with its backslash appended shows as "/srv/drop/".
+std::string ShownDosPath(std::string_view path);
+
 // ASCII case-insensitive equality of two names (code page 437 letters above 127 compare
 // exactly).
 bool NamesEqualIgnoringCase(std::string_view a, std::string_view b);

@@ -108,6 +108,9 @@ std::vector<std::string> SplitListLines(std::string_view text) {
 }
 
 std::int32_t CountNumbers(const std::filesystem::path& file) {
+  std::error_code ignored;
+  // A FIFO by that name would hold the open until someone wrote to it.
+  if (!std::filesystem::is_regular_file(file, ignored)) return 0;
   std::ifstream in(file, std::ios::binary);
   if (!in) return 0;
   std::int64_t lines = 0;

@@ -1,5 +1,6 @@
 #include "common/number_text.h"
 
+#include <algorithm>
 #include <charconv>
 #include <cmath>
 #include <cstdio>
@@ -84,7 +85,12 @@ std::string FormatFixed(double value, int decimals, int min_width) {
     if (exact[point + 1 + static_cast<std::size_t>(decimals)] >= '5') IncrementDigits(digits);
     const std::size_t whole_length = digits.size() - static_cast<std::size_t>(decimals);
     text = digits.substr(0, whole_length);
-    if (decimals > 0) text += "." + digits.substr(whole_length);
+    if (decimals > 0) {
+      // Appended piece by piece: GCC 12 takes `"." + std::string` for an overlapping copy
+      // (a false -Wrestrict in optimised builds).
+      text += '.';
+      text.append(digits, whole_length);
+    }
     const bool zero = digits.find_first_not_of('0') == std::string::npos;
     if (value < 0 && !zero) text.insert(text.begin(), '-');
   }
@@ -92,6 +98,13 @@ std::string FormatFixed(double value, int decimals, int min_width) {
     text.insert(0, static_cast<std::size_t>(min_width) - text.size(), ' ');
   }
   return text;
+}
+
+std::string FormatMoney(double value, int width) {
+  if (!(std::fabs(value) < kMaxShownMoney)) {
+    return std::string(static_cast<std::size_t>(std::max(width, 1)), '*');
+  }
+  return FormatFixed(value, 2, width);
 }
 
 std::optional<double> ParseDecimal(std::string_view text) {

@@ -22,6 +22,16 @@ inline constexpr int kMaxFixedDecimals = 20;
 // zero has no minus sign. NaN and infinities read "NAN", "INF", "-INF".
 std::string FormatFixed(double value, int decimals, int min_width = 0);
 
+// Amounts of this magnitude or more come only from a damaged record: the editors keep each
+// amount within 0..9999, and no order of 15 lines of at most 999 items, taxed and charged
+// extra per unit, comes near it. A Real6 with an extreme exponent reads up to about 1.7e38.
+inline constexpr double kMaxShownMoney = 1e10;
+
+// Money as a field of `width` shows it: two decimals, right-aligned (FormatFixed). An amount
+// of kMaxShownMoney or more, or not a number, fills the field with asterisks instead of
+// running a figure of up to 40 digits across the table.
+std::string FormatMoney(double value, int width);
+
 // Decimal syntax: optional leading blanks (space or tab), optional sign, digits, optional
 // point followed by digits, optional exponent "E"/"e" with optional sign and digits. A point
 // with no digits before it is accepted (".06"). Anything else, including trailing characters,

@@ -2,6 +2,10 @@
 
 #include <gtest/gtest.h>
 
+#include <cctype>
+#include <cmath>
+#include <string>
+
 #include "common/real6.h"
 
 namespace paxly {
@@ -31,11 +35,38 @@ INSTANTIATE_TEST_SUITE_P(
                       FixedCase{2.675, 2, 0, "2.67"},     // stored just below the half
                       FixedCase{9.995, 2, 0, "9.99"}, FixedCase{9.9951, 2, 0, "10.00"},
                       FixedCase{-0.001, 2, 0, "0.00"},    // no "-0.00"
-                      FixedCase{1234.5, 0, 0, "1235"}, FixedCase{59.97, 2, 0, "59.97"}));
+                      FixedCase{1234.5, 0, 0, "1235"}, FixedCase{59.97, 2, 0, "59.97"}),
+    [](const ::testing::TestParamInfo<FixedCase>& info) {
+      // "12.50 in 3" as 3_gives_12_50_in_3: readable, unique by the index.
+      std::string name = std::to_string(info.index) + "_gives_";
+      for (char c : std::string(info.param.text)) {
+        if (c == '-') {
+          name += "minus_";
+        } else if (c != ' ') {
+          name += std::isalnum(static_cast<unsigned char>(c)) ? c : '_';
+        }
+      }
+      return name + "_in_" + std::to_string(info.param.width);
+    });
 
 TEST(FormatFixedTest, RejectsBadDecimals) {
   EXPECT_THROW(FormatFixed(1.0, -1), std::invalid_argument);
   EXPECT_THROW(FormatFixed(1.0, kMaxFixedDecimals + 1), std::invalid_argument);
+}
+
+// A damaged Real6 (an exponent byte of 0xFF reads about 1.7e38) must not run a 40-digit
+// figure across the order table: such an amount fills its field with asterisks. Amounts any
+// order can reach keep their figures, even past the field.
+TEST(FormatMoneyTest, AmountsOnlyADamagedRecordHoldsFillTheirField) {
+  const double huge = DecodeReal6(Real6Bytes{0xFF, 0, 0, 0, 0, 0x7F});
+  EXPECT_GT(huge, 1e38);
+  EXPECT_EQ("*******", FormatMoney(huge, 7));
+  EXPECT_EQ("********", FormatMoney(-huge, 8));
+  EXPECT_EQ("******", FormatMoney(1e10, 6));
+  EXPECT_EQ("*", FormatMoney(std::nan(""), 0));
+  EXPECT_EQ("9999999999.99", FormatMoney(9999999999.99, 8));
+  EXPECT_EQ("   12.50", FormatMoney(12.5, 8));
+  EXPECT_EQ("-0.01", FormatMoney(-0.01, 3));
 }
 
 TEST(ParseDecimalTest, AcceptsTheDecimalSyntax) {

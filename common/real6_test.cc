@@ -20,6 +20,12 @@ TEST_P(Real6ExampleTest, EncodesAndDecodesExactly) {
   EXPECT_EQ(GetParam().value, DecodeReal6(GetParam().bytes));
 }
 
+std::string Real6CaseName(const ::testing::TestParamInfo<Real6Case>& info) {
+  static constexpr const char* kNames[] = {"one",       "hundred", "9999",           "10000",
+                                           "minus_1_5", "zero",    "two_to_minus_128"};
+  return kNames[info.index];
+}
+
 INSTANTIATE_TEST_SUITE_P(
     Examples, Real6ExampleTest,
     ::testing::Values(Real6Case{1.0, {0x81, 0, 0, 0, 0, 0}},
@@ -28,7 +34,8 @@ INSTANTIATE_TEST_SUITE_P(
                       Real6Case{10000.0, {0x8E, 0, 0, 0, 0x40, 0x1C}},
                       Real6Case{-1.5, {0x81, 0, 0, 0, 0, 0xC0}},
                       Real6Case{0.0, {0, 0, 0, 0, 0, 0}},
-                      Real6Case{std::ldexp(1.0, -128), {1, 0, 0, 0, 0, 0}}));
+                      Real6Case{std::ldexp(1.0, -128), {1, 0, 0, 0, 0, 0}}),
+    Real6CaseName);
 
 TEST(Real6Test, ZeroExponentReadsAsZeroWhateverFollows) {
   EXPECT_EQ(0.0, DecodeReal6({0, 0xFF, 0x12, 0x34, 0x56, 0xFF}));

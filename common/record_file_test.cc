@@ -19,7 +19,7 @@ TEST(RecordFileTest, MissingFileIsNotFoundAndOtherFailuresAreNot) {
   EXPECT_EQ(OpenStatus::kNotFound, RecordFile::Open(dir / "no/such/dir.dat", 4).status);
   std::filesystem::create_directory(dir / "ADIR.DAT");
   const auto directory = RecordFile::Open(dir / "ADIR.DAT", 4);
-  EXPECT_EQ(OpenStatus::kFailed, directory.status);
+  EXPECT_EQ(OpenStatus::kNotRegularFile, directory.status);
   EXPECT_FALSE(directory.reason.empty());
 }
 

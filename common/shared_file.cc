@@ -39,6 +39,10 @@ RetryResult RetryWhileBusy(const std::function<OpenResult()>& try_open,
   std::chrono::steady_clock::time_point first_failure;
   for (;;) {
     result.last = try_open();
+    if (result.last.status == OpenStatus::kNotRegularFile) {
+      result.outcome = RetryOutcome::kGaveUp;
+      break;
+    }
     if (result.last.status == OpenStatus::kOpened || result.last.status == OpenStatus::kNotFound) {
       result.outcome = result.last.status == OpenStatus::kOpened ? RetryOutcome::kOpened
                                                                  : RetryOutcome::kNotFound;

@@ -57,11 +57,16 @@ enum class OpenStatus {
   kOpened,
   kNotFound,           // no file by that name (or a directory on the path is missing)
   kHeldByAnotherNode,  // a conflicting lock
-  kFailed,             // any other failure: permissions, a directory, no space ...
+  kNotRegularFile,     // a directory, FIFO, device or socket by that name: never opened
+  kFailed,             // any other failure: permissions, no space ...
 };
 
 struct OpenResult;  // below: it holds a SharedFile
 
+// Only regular files are opened. The open itself never waits (a FIFO in a file's place would
+// hold it until someone writes to the FIFO), and anything that is not a regular file is
+// refused as kNotRegularFile, so a mistaken path cannot stall or feed a program.
+//
 // An open file, closed by Close() or on destruction. Every failure after a successful open is
 // unexpected and throws FileIoError naming the file.
 class SharedFile {
@@ -82,6 +87,9 @@ class SharedFile {
   void ReadAt(std::int64_t offset, ByteSpan bytes) const;
   // Reads from `offset` to the end of the file.
   std::string ReadRest(std::int64_t offset) const;
+  // Reads from `offset` to the end of the file, but no more than `limit` bytes: a file of
+  // any size (a sparse one of terabytes) costs at most `limit` bytes of memory.
+  std::string ReadUpTo(std::int64_t offset, std::size_t limit) const;
   void WriteAt(std::int64_t offset, ConstByteSpan bytes);
   void Append(ConstByteSpan bytes);
   void Append(std::string_view text);
@@ -183,7 +191,8 @@ struct RetryResult {
 };
 
 // Calls `try_open` until it opens the file, reports kNotFound, or max_attempts attempts have
-// been counted. Any other failure counts as busy. The first failure is attempt
+// been counted. kNotRegularFile gives up at once (waiting never makes a FIFO a file); any
+// other failure counts as busy. The first failure is attempt
 // first_attempt_number and is reported at once; each further kLockRetryInterval of waiting
 // counts and reports the next attempt; between counts the open is re-tried every
 // kLockFastPollInterval for the first kLockFastPollPeriod, then every kLockPollInterval. The

@@ -4,6 +4,7 @@
 #include <sys/types.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <cstring>
 #include <utility>
@@ -21,7 +22,7 @@ constexpr int kMaxReopenRounds = 8;
 std::string ErrorText(int error) { return std::strerror(error); }
 
 int OpenFlags(const OpenOptions& options) {
-  int flags = O_CLOEXEC;
+  int flags = O_CLOEXEC | O_NONBLOCK;
   switch (options.access) {
     case Access::kRead: flags |= O_RDONLY; break;
     case Access::kReadWrite: flags |= O_RDWR; break;
@@ -34,6 +35,20 @@ int OpenFlags(const OpenOptions& options) {
 }
 
 mode_t CreationMode(NewFileMode mode) { return mode == NewFileMode::kOwnerOnly ? 0600 : 0666; }
+
+OpenResult NotRegular() {
+  OpenResult result;
+  result.status = OpenStatus::kNotRegularFile;
+  result.reason = "not a regular file";
+  return result;
+}
+
+// After a failed open: whether the name denotes something other than a regular file (a FIFO
+// without a reader, opened for writing, fails with ENXIO; a directory with EISDIR).
+bool NamesNonRegular(const std::filesystem::path& path) {
+  struct stat info;
+  return ::stat(path.c_str(), &info) == 0 && !S_ISREG(info.st_mode);
+}
 
 OpenResult OpenFailure(int error) {
   OpenResult result;
@@ -66,8 +81,20 @@ bool StillNamedBy(int fd, const std::filesystem::path& path) {
 OpenResult SharedFile::Open(const std::filesystem::path& path, const OpenOptions& options) {
   for (int round = 0; round < kMaxReopenRounds; ++round) {
     const int fd = ::open(path.c_str(), OpenFlags(options), CreationMode(options.new_file_mode));
-    if (fd < 0) return OpenFailure(errno);
+    if (fd < 0) {
+      const int error = errno;
+      if (error != ENOENT && error != ENOTDIR && NamesNonRegular(path)) return NotRegular();
+      return OpenFailure(error);
+    }
     SharedFile file(path, fd);
+    struct stat info;
+    if (fstat(fd, &info) != 0) return OpenFailure(errno);
+    if (!S_ISREG(info.st_mode)) return NotRegular();
+    // Reads and writes of a regular file wait as they always do.
+    const int status_flags = fcntl(fd, F_GETFL);
+    if (status_flags < 0 || fcntl(fd, F_SETFL, status_flags & ~O_NONBLOCK) != 0) {
+      return OpenFailure(errno);
+    }
     if (options.sharing == Sharing::kDenyWrite) {
       const int error = LockWholeFile(fd, options.access);
       if (error == EAGAIN || error == EACCES) {
@@ -136,6 +163,21 @@ std::string SharedFile::ReadRest(std::int64_t offset) const {
   if (offset >= size) return {};
   std::string text(static_cast<std::size_t>(size - offset), '\0');
   ReadAt(offset, ByteSpan(reinterpret_cast<std::uint8_t*>(text.data()), text.size()));
+  return text;
+}
+
+std::string SharedFile::ReadUpTo(std::int64_t offset, std::size_t limit) const {
+  std::string text;
+  char buffer[64 * 1024];
+  while (text.size() < limit) {
+    const std::size_t want = std::min(sizeof buffer, limit - text.size());
+    const ssize_t n = ::pread(fd_, buffer, want,
+                              static_cast<off_t>(offset + static_cast<std::int64_t>(text.size())));
+    if (n < 0 && errno == EINTR) continue;
+    if (n < 0) Fail("read");
+    if (n == 0) break;
+    text.append(buffer, static_cast<std::size_t>(n));
+  }
   return text;
 }
 

@@ -1,15 +1,19 @@
-// Node locks between open files of one process and between two processes.
+// Node locks between open files of one process and between two processes; files that are
+// not regular files.
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <cerrno>
 #include <chrono>
 #include <functional>
 #include <thread>
 #include <vector>
 
+#include "common/atomic_file.h"
 #include "common/shared_file.h"
 #include "common/record_test_support.h"
 #include "common/test_temp_dir.h"
@@ -19,6 +23,11 @@ namespace {
 
 using testing::TempDir;
 using testing::WriteBytes;
+
+std::string ReadName(const std::filesystem::path& path) {
+  const std::vector<std::uint8_t> bytes = testing::ReadBytes(path);
+  return std::string(bytes.begin(), bytes.end());
+}
 
 OpenOptions Options(Access access, Sharing sharing = Sharing::kDenyWrite,
                     Creation creation = Creation::kOpenExisting) {
@@ -185,6 +194,78 @@ TEST(SharedFileTest, WaiterTakesTheFileOnceAnotherProcessLetsGo) {
   // Taken within the first counted attempt, not after a two-second pause.
   EXPECT_EQ(std::vector<int>{1}, reporter.retries);
   EXPECT_EQ(std::vector<int>{1}, reporter.ended_after);
+}
+
+// A node that rewrites a file locks the old one, renames the new one over the name and lets
+// go; so a node that holds its lock holds the file the name denotes, and its change is not
+// lost with an orphaned file. That depends on an open noticing when its lock landed on a file
+// that was renamed away between its open and its lock, and opening the name again: here one
+// node rewrites as fast as it can while another opens and checks what it holds.
+TEST(SharedFileTest, ALockedOpenAlwaysHoldsTheFileTheNameDenotes) {
+  TempDir dir;
+  const auto path = dir / "CODES.DAT";
+  const auto temporary = dir / "CODES.DAT.new";
+  WriteBytes(path, {0});
+  std::atomic<bool> done{false};
+  std::thread rewriter([&] {
+    for (std::uint8_t version = 1; !done; ++version) {
+      OpenResult old = SharedFile::Open(path, Options(Access::kReadWrite));
+      if (!old.file) continue;
+      WriteBytes(temporary, {version});
+      std::filesystem::rename(temporary, path);
+      old.file->Close();
+    }
+  });
+  constexpr int kOpens = 20000;
+  int orphaned = 0;
+  for (int i = 0; i < kOpens; ++i) {
+    OpenResult opened = SharedFile::Open(path, Options(Access::kReadWrite));
+    if (!opened.file) continue;
+    // While the lock is held the name cannot move: what it denotes is what we should hold.
+    if (opened.file->ReadRest(0) != ReadName(path)) ++orphaned;
+  }
+  done = true;
+  rewriter.join();
+  EXPECT_EQ(0, orphaned) << "of " << kOpens << " opens";
+}
+
+// A FIFO, a directory or a device in a file's place is refused at once, for every kind of
+// open: none of them waits for a writer, and none is taken for a busy file.
+TEST(SharedFileTest, AnythingButARegularFileIsRefusedWithoutWaiting) {
+  TempDir dir;
+  const auto fifo = dir / "DOOR.SYS";
+  ASSERT_EQ(0, ::mkfifo(fifo.c_str(), 0600));
+  std::filesystem::create_directory(dir / "ITEMS_A.DAT");
+  for (const std::filesystem::path& path : {fifo, dir / "ITEMS_A.DAT", std::filesystem::path("/dev/null")}) {
+    for (Access access : {Access::kRead, Access::kReadWrite, Access::kAppend}) {
+      for (Creation creation : {Creation::kOpenExisting, Creation::kCreateIfMissing}) {
+        SCOPED_TRACE(path.string() + " access " + std::to_string(static_cast<int>(access)) +
+                     " creation " + std::to_string(static_cast<int>(creation)));
+        const OpenResult opened = SharedFile::Open(path, Options(access, Sharing::kNone, creation));
+        EXPECT_EQ(OpenStatus::kNotRegularFile, opened.status);
+        EXPECT_EQ("not a regular file", opened.reason);
+      }
+    }
+  }
+  testing::FakeWaitClock clock;
+  RecordingReporter reporter;
+  const RetryResult waited =
+      OpenWithRetry(fifo, Options(Access::kAppend), LockRetryPolicy{}, reporter, clock);
+  EXPECT_EQ(RetryOutcome::kGaveUp, waited.outcome);
+  EXPECT_TRUE(reporter.retries.empty());
+  EXPECT_TRUE(clock.sleeps.empty());
+}
+
+TEST(SharedFileTest, ReadUpToTakesNoMoreThanItsLimitOfAHugeSparseFile) {
+  TempDir dir;
+  const auto path = dir / "door.sys";
+  WriteBytes(path, {'C', 'O', 'M', '1'});
+  std::filesystem::resize_file(path, std::uintmax_t{200} << 30);  // 200 GB, nearly all holes
+  auto opened = SharedFile::Open(path, Options(Access::kRead, Sharing::kNone));
+  ASSERT_EQ(OpenStatus::kOpened, opened.status);
+  EXPECT_EQ(std::string("COM1") + std::string(6, '\0'), opened.file->ReadUpTo(0, 10));
+  EXPECT_EQ("M1", opened.file->ReadUpTo(2, 2));
+  EXPECT_EQ("", opened.file->ReadUpTo(std::int64_t{201} << 30, 10));
 }
 
 }  // namespace

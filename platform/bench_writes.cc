@@ -84,7 +84,9 @@ paxly::LocalScreen FullScreen(int seed) {
 
 // Runs in a child whose standard input and output are the pseudo-terminal.
 void BenchPresent(int report_fd) {
-  auto console = paxly::OpenConsole(paxly::CurrentEnvironment(), false);
+  paxly::ConsoleRequest local;
+  local.local_visit = true;
+  auto console = paxly::OpenConsole(paxly::CurrentEnvironment(), local);
   if (console->Headless()) {
     dprintf(report_fd, "Console::Present: no terminal console (TERM unset?)\n");
     return;

@@ -7,8 +7,10 @@
 // Implementations: TerminalConsole (ncursesw on the sysop's terminal), HeadlessConsole
 // (nothing drawn, no keys, local messages to standard error) and FakeConsole for tests.
 
+#include <filesystem>
 #include <memory>
 #include <string_view>
+#include <vector>
 
 #include "platform/environment.h"
 #include "platform/local_screen.h"
@@ -41,6 +43,10 @@ class Console {
   virtual void Resume() = 0;
   // Descriptor to poll for local keys, -1 for none.
   virtual int Descriptor() const = 0;
+  // The terminal's input and output descriptors, for a child that takes it over (the
+  // sysop's shell); -1 for none (headless: there is nothing to hand over).
+  virtual int TerminalInFd() const { return -1; }
+  virtual int TerminalOutFd() const { return -1; }
   // While part of an escape sequence is held, a waiter must come back within this many
   // milliseconds so that a lone ESC can be told from a sequence; 0 when nothing is held.
   virtual int PendingKeyTimeoutMs() const { return 0; }
@@ -49,11 +55,28 @@ class Console {
   virtual void SetCursorShape(CursorShape) {}
 };
 
-// The ncursesw console when standard input and output are a terminal and not the caller's
-// line (`caller_on_stdio`), else the headless one. The terminal console draws on the normal
-// screen (no alternate screen) and leaves the last frame visible when it is destroyed.
-std::unique_ptr<Console> OpenConsole(const Environment& env, bool caller_on_stdio);
+// What the door knows of the visit when it picks the sysop's terminal.
+struct ConsoleRequest {
+  bool local_visit = false;      // no caller's line at all (/L)
+  bool caller_on_stdio = false;  // the line name puts the caller on our standard input/output
+  // The caller's line as opened (input and output): a terminal that is the same device as
+  // one of these is never the console.
+  std::vector<int> line_descriptors;
+  // Where a headless console's messages go when standard error is the caller's line.
+  std::filesystem::path message_file;
+};
 
-std::unique_ptr<Console> MakeHeadlessConsole();
+// The sysop's terminal, in this order: the terminal named in PAXLY_CONSOLE; else standard
+// input and output when both are a terminal and the visit is local or the caller is not on
+// them; else none (headless). A terminal that is the caller's line (the same device) is
+// never used; a named one that cannot be used is refused with a message, not replaced.
+// Headless, messages go to standard error unless that is the caller's line, then they are
+// appended to `message_file`. The terminal console draws on the normal screen (no
+// alternate screen) and leaves the last frame visible when it is destroyed.
+std::unique_ptr<Console> OpenConsole(const Environment& env, const ConsoleRequest& request);
+
+// Nothing drawn, no keys; messages to standard error, or appended (CR LF, mode 0600) to
+// `message_file` when that is not empty.
+std::unique_ptr<Console> MakeHeadlessConsole(const std::filesystem::path& message_file = {});
 
 }  // namespace paxly

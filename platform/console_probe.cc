@@ -14,7 +14,9 @@
 int main() {
   using namespace paxly;
   using namespace std::chrono_literals;
-  auto console = OpenConsole(CurrentEnvironment(), false);
+  ConsoleRequest local;
+  local.local_visit = true;
+  auto console = OpenConsole(CurrentEnvironment(), local);
   if (console->Headless()) {
     console->LocalMessage("headless");
     return 2;

@@ -33,4 +33,11 @@ char32_t Cp437ToUnicode(std::uint8_t byte) {
   return kHigh[byte - 128];
 }
 
+std::optional<std::uint8_t> UnicodeToCp437High(char32_t c) {
+  for (std::size_t i = 0; i < kHigh.size(); ++i) {
+    if (kHigh[i] == c) return static_cast<std::uint8_t>(128 + i);
+  }
+  return std::nullopt;
+}
+
 }  // namespace paxly

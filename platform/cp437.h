@@ -3,9 +3,14 @@
 // range 0-31 and 127 map to the PC's glyphs for them (a NUL cell shows as a blank).
 
 #include <cstdint>
+#include <optional>
 
 namespace paxly {
 
 char32_t Cp437ToUnicode(std::uint8_t byte);
+
+// The byte 128-255 whose glyph is `c`, or nullopt when code page 437 has none there (the
+// glyphs of the control range are not given back: a key never becomes a control byte).
+std::optional<std::uint8_t> UnicodeToCp437High(char32_t c);
 
 }  // namespace paxly

@@ -1,5 +1,6 @@
 #include "platform/line.h"
 
+#include "platform/child_process.h"
 #include "platform/clock.h"
 
 namespace paxly {
@@ -9,6 +10,18 @@ constexpr std::chrono::milliseconds kModemPause{500};
 constexpr std::chrono::milliseconds kModemCharacterGap{50};
 
 }  // namespace
+
+ProcessStatus Line::RunOnLine(const std::vector<std::string>& argv, const Environment& env) {
+  ChildOptions options;
+  options.in_fd = Descriptor();
+  options.out_fd = OutputDescriptor();
+  options.own_group = true;
+  ChildProcess child(argv, env, options);
+  if (!child.Started()) return child.Status();
+  ChildWatch watch;
+  watch.hangup_fd = Descriptor();
+  return WaitForChild(child, watch);
+}
 
 void SendModemString(Line& line, Clock& clock, std::string_view text) {
   for (std::size_t i = 0; i < text.size(); ++i) {
@@ -25,13 +38,6 @@ void SendModemString(Line& line, Clock& clock, std::string_view text) {
     }
     clock.Sleep(kModemCharacterGap);
   }
-}
-
-std::optional<std::string> ChooseLineSpec(const Environment& env, int com_port) {
-  if (auto line_name = Lookup(env, "PAXLY_LINE")) return line_name;
-  if (com_port <= 0) return std::nullopt;
-  if (auto device = Lookup(env, "PAXLY_COM" + std::to_string(com_port))) return device;
-  return "/dev/ttyS" + std::to_string(com_port - 1);
 }
 
 }  // namespace paxly

@@ -1,6 +1,7 @@
 #include <fcntl.h>
 #include <netdb.h>
 #include <poll.h>
+#include <signal.h>
 #include <sys/ioctl.h>
 #include <sys/socket.h>
 #include <sys/stat.h>
@@ -13,8 +14,10 @@
 #include <charconv>
 #include <cstring>
 
+#include "platform/child_process.h"
 #include "platform/line.h"
 #include "platform/receive_ring.h"
+#include "platform/serial_speed.h"
 #include "platform/telnet_filter.h"
 
 namespace paxly {
@@ -24,6 +27,16 @@ namespace {
 // floods the line cannot keep the door inside Pump.
 constexpr std::size_t kReadChunk = 4096;
 constexpr int kMaxPumpReads = 16;
+// Telnet answers wait here until they can be sent. A peer that floods negotiations and reads
+// nothing gets no more answers once this much is waiting.
+constexpr std::size_t kMaxPendingReplies = 4096;
+// No serial driver goes beyond this; a larger "speed" from a drop file is refused unasked.
+constexpr long kMaxSerialSpeed = 4'000'000;
+// A relayed driver's bytes: how far each side may run ahead, how often the relay looks at
+// the carrier, and how long an ended driver's last bytes are waited for.
+constexpr std::size_t kRelayBuffer = 64 * 1024;
+constexpr int kRelayTickMs = 1000;
+constexpr int kRelayDrainMs = 200;
 
 enum class Kind { kStdio, kDescriptor, kSerial };
 
@@ -68,7 +81,7 @@ class StreamLine : public Line {
   StreamLine(Kind kind, int read_fd, int write_fd, bool owns, bool telnet,
              const LineOptions& options)
       : kind_(kind), read_fd_(read_fd), write_fd_(write_fd), owns_(owns), telnet_(telnet),
-        options_(options), socket_(IsSocket(write_fd)) {
+        options_(options), socket_(IsSocket(write_fd)), read_socket_(IsSocket(read_fd)) {
     // A caller's terminal (our standard input, or a pty handed over as a descriptor) is
     // made raw: cooked, keys would wait for Enter, echo, and CR and LF would be translated.
     if (kind_ != Kind::kSerial && isatty(read_fd_) && tcgetattr(read_fd_, &saved_) == 0) {
@@ -78,6 +91,7 @@ class StreamLine : public Line {
       raw.c_cc[VTIME] = 0;
       if (tcsetattr(read_fd_, TCSAFLUSH, &raw) == 0) restore_ = true;
     }
+    if (telnet_) pending_replies_ = telnet_filter_.Start();
   }
 
   ~StreamLine() override {
@@ -87,32 +101,56 @@ class StreamLine : public Line {
 
   void Send(std::string_view bytes) override {
     if (telnet_) {
-      WriteAll(TelnetFilter::Encode(bytes));
+      // Answers that are waiting go first, whole: never inside the doubled 0xFF of the text.
+      std::string wire;
+      wire.swap(pending_replies_);
+      wire += TelnetFilter::Encode(bytes);
+      WriteAll(wire);
     } else {
       WriteAll(bytes);
     }
   }
 
   void Pump() override {
+    ReadAvailable();
+    // Telnet answers are sent from here, never from inside a send: a send pumps for XOFF,
+    // and answering there would nest one send in another for every read of a flood.
+    if (!writing_ && !pending_replies_.empty() && !lost_) {
+      std::string replies;
+      replies.swap(pending_replies_);
+      WriteAll(replies);
+    }
+  }
+
+  void ReadAvailable() {
     CheckSignals();
     if (lost_) return;
     char buf[kReadChunk];
     for (int i = 0; i < kMaxPumpReads; ++i) {
-      pollfd p{read_fd_, POLLIN, 0};
-      int rc = ::poll(&p, 1, 0);
-      if (rc < 0 && errno == EINTR) continue;
-      if (rc <= 0) return;
-      if ((p.revents & POLLIN) == 0) {
-        if (p.revents & (POLLHUP | POLLERR | POLLNVAL)) lost_ = true;
-        return;
+      ssize_t n;
+      if (read_socket_) {
+        // A socket says "nothing yet" itself: one call instead of a poll and a read.
+        n = ::recv(read_fd_, buf, sizeof buf, MSG_DONTWAIT);
+        if (n < 0 && (errno == EAGAIN || errno == EWOULDBLOCK)) return;
+      } else {
+        pollfd p{read_fd_, POLLIN, 0};
+        int rc = ::poll(&p, 1, 0);
+        if (rc < 0 && errno == EINTR) continue;
+        if (rc <= 0) return;
+        if ((p.revents & POLLIN) == 0) {
+          if (p.revents & (POLLHUP | POLLERR | POLLNVAL)) lost_ = true;
+          return;
+        }
+        n = ::read(read_fd_, buf, sizeof buf);
       }
-      ssize_t n = ::read(read_fd_, buf, sizeof buf);
       if (n < 0 && (errno == EINTR || errno == EAGAIN)) continue;
       if (n <= 0) {
         lost_ = true;  // EOF, EIO (a hung-up terminal), ECONNRESET
         return;
       }
       Accept(std::string_view(buf, static_cast<std::size_t>(n)));
+      // Less than asked for: the stream is empty for now, no need to look again.
+      if (static_cast<std::size_t>(n) < sizeof buf) return;
     }
   }
 
@@ -121,8 +159,10 @@ class StreamLine : public Line {
     return ring_.Count();
   }
 
+  std::size_t Unread() override { return ring_.Count(); }
+
   std::uint8_t ReadByte() override {
-    Pump();
+    if (ring_.Count() == 0) Pump();
     return ring_.Pop();
   }
 
@@ -132,10 +172,14 @@ class StreamLine : public Line {
       Pump();
       if (ring_.Count() > 0) return ring_.Pop();
       if (lost_) return -1;
+      if (Terminating()) return -1;
       long long left = deadline - MonotonicMs();
       if (left <= 0) return -1;
-      pollfd p{read_fd_, POLLIN, 0};
-      ::poll(&p, 1, static_cast<int>(left));
+      pollfd p[2] = {{read_fd_, POLLIN, 0}, {SignalWakeDescriptor(), POLLIN, 0}};
+      const nfds_t count = p[1].fd >= 0 ? 2 : 1;
+      if (::poll(p, count, static_cast<int>(left)) > 0 && count == 2 && (p[1].revents & POLLIN)) {
+        TakeSignalWake();
+      }
     }
   }
 
@@ -171,9 +215,10 @@ class StreamLine : public Line {
     if (kind_ != Kind::kSerial) return;
     termios t{};
     if (tcgetattr(read_fd_, &t) != 0) return;
-    if (speed_t s = SpeedConstant(speed); s != B0) {
-      cfsetispeed(&t, s);
-      cfsetospeed(&t, s);
+    const speed_t constant = SpeedConstant(speed);
+    if (constant != B0) {
+      cfsetispeed(&t, constant);
+      cfsetospeed(&t, constant);
     }
     static constexpr tcflag_t kSizes[] = {CS5, CS6, CS7, CS8};
     t.c_cflag &= ~static_cast<tcflag_t>(CSIZE | PARENB | PARODD | CSTOPB);
@@ -182,6 +227,35 @@ class StreamLine : public Line {
     if (parity == 2) t.c_cflag |= PARENB | PARODD;
     if (stop_bits == 2) t.c_cflag |= CSTOPB;
     tcsetattr(read_fd_, TCSANOW, &t);
+    // A rate with no constant of its own (14400, 28800, 33600 ...) goes through termios2.
+    if (speed > 0 && constant == B0 && speed <= kMaxSerialSpeed &&
+        SetAnySerialSpeed(read_fd_, static_cast<unsigned>(speed))) {
+      return;
+    }
+    if (speed > 0 && constant == B0 && options_.notice) {
+      options_.notice("The serial port would not take " + std::to_string(speed) +
+                      " bps; it stays at its old speed.");
+    }
+  }
+
+  ProcessStatus RunOnLine(const std::vector<std::string>& argv, const Environment& env) override {
+    if (lost_) {
+      ProcessStatus gone;
+      gone.error = "the caller's line is gone";
+      return gone;
+    }
+    ChildWatch watch;
+    watch.signals = options_.signals;
+    if (kind_ == Kind::kSerial) watch.still_there = [this] { return SerialCarrier(); };
+    if (telnet_) return RunRelayed(argv, env, watch);
+    ChildOptions child_options;
+    child_options.in_fd = read_fd_;
+    child_options.out_fd = write_fd_;
+    child_options.own_group = true;
+    ChildProcess child(argv, env, child_options);
+    if (!child.Started()) return child.Status();
+    watch.hangup_fd = read_fd_;
+    return WaitForChild(child, watch);
   }
 
   int Descriptor() const override { return lost_ ? -1 : read_fd_; }
@@ -201,44 +275,212 @@ class StreamLine : public Line {
     std::string data, reply;
     telnet_filter_.Decode(wire, data, reply);
     ring_.Accept(data);
-    if (!reply.empty()) WriteAll(reply);
+    if (pending_replies_.size() + reply.size() <= kMaxPendingReplies) pending_replies_ += reply;
   }
 
-  // Writes everything unless the hold allowance runs out first (XOFF from the caller, or a
-  // stream that will not take bytes); what is left is then dropped. The allowance is for a
-  // stream that takes nothing: every write that gets bytes out starts it again, so a long
-  // text at a low speed is not cut short.
+  // Writes everything, or gives up for good. A send that cannot proceed (XOFF from the
+  // caller, or a stream that takes nothing) waits at most the hold allowance, which starts
+  // again whenever bytes get out, so a long text to a slow but live reader goes out whole.
+  // When no byte could be sent for the whole allowance the caller is taken as gone: the
+  // carrier is lost for the rest of the visit, so every later send returns at once and the
+  // visit ends however many sends it makes. SIGTERM stops all waiting: what the stream takes
+  // at once still goes, the rest is dropped.
   void WriteAll(std::string_view bytes) {
+    writing_ = true;
+    WriteAllHeld(bytes);
+    writing_ = false;
+  }
+
+  void WriteAllHeld(std::string_view bytes) {
     long long deadline = MonotonicMs() + options_.send_hold.count();
     std::size_t done = 0;
     while (done < bytes.size()) {
       Pump();
       if (lost_) return;
-      long long left = deadline - MonotonicMs();
-      if (left <= 0) return;
-      if (ring_.Paused()) {
-        pollfd p{read_fd_, POLLIN, 0};
-        ::poll(&p, 1, static_cast<int>(left));
-        continue;
+      if (!ring_.Paused()) {
+        ssize_t n = WriteSome(bytes.substr(done));
+        if (n > 0) {
+          done += static_cast<std::size_t>(n);
+          deadline = MonotonicMs() + options_.send_hold.count();
+          continue;
+        }
+        if (n < 0 && errno != EINTR && errno != EAGAIN && errno != EWOULDBLOCK) {
+          lost_ = true;  // EPIPE, ECONNRESET, EIO
+          return;
+        }
       }
-      pollfd p{write_fd_, POLLOUT, 0};
-      int rc = ::poll(&p, 1, static_cast<int>(left));
-      if (rc <= 0) continue;
-      if (p.revents & (POLLERR | POLLNVAL)) {
+      if (Terminating()) return;
+      long long left = deadline - MonotonicMs();
+      if (left <= 0) {
         lost_ = true;
         return;
       }
-      ssize_t n = socket_ ? ::send(write_fd_, bytes.data() + done, bytes.size() - done,
-                                   MSG_DONTWAIT | MSG_NOSIGNAL)
-                          : ::write(write_fd_, bytes.data() + done, bytes.size() - done);
-      if (n < 0) {
-        if (errno == EINTR || errno == EAGAIN) continue;
-        lost_ = true;  // EPIPE, ECONNRESET, EIO
+      // Paused: wait for the caller's next byte (XON or any other); else for room.
+      pollfd p[2] = {ring_.Paused() ? pollfd{read_fd_, POLLIN, 0} : pollfd{write_fd_, POLLOUT, 0},
+                     {SignalWakeDescriptor(), POLLIN, 0}};
+      const nfds_t count = p[1].fd >= 0 ? 2 : 1;
+      if (::poll(p, count, static_cast<int>(left)) <= 0) continue;
+      if (p[0].revents & (POLLERR | POLLNVAL)) {
+        lost_ = true;
         return;
       }
-      done += static_cast<std::size_t>(n);
-      if (n > 0) deadline = MonotonicMs() + options_.send_hold.count();
+      if (count == 2 && (p[1].revents & POLLIN) != 0) TakeSignalWake();
     }
+  }
+
+  // One write without blocking: what the stream takes now, or -1 with errno.
+  ssize_t WriteSome(std::string_view bytes) {
+    if (socket_) {
+      return ::send(write_fd_, bytes.data(), bytes.size(), MSG_DONTWAIT | MSG_NOSIGNAL);
+    }
+    // A terminal or a pipe has no per-call flag: non-blocking for this write only, since the
+    // descriptor is shared with the BBS and with the programs the door runs on it.
+    const int flags = fcntl(write_fd_, F_GETFL);
+    const bool toggle = flags >= 0 && (flags & O_NONBLOCK) == 0;
+    if (toggle) fcntl(write_fd_, F_SETFL, flags | O_NONBLOCK);
+    ssize_t n = ::write(write_fd_, bytes.data(), bytes.size());
+    const int saved = errno;
+    if (toggle) fcntl(write_fd_, F_SETFL, flags);
+    errno = saved;
+    return n;
+  }
+
+  bool Terminating() const { return options_.signals != nullptr && options_.signals->terminate; }
+
+  // The signal pipe woke a wait inside the line: the flags say what came. A SIGTERM or SIGHUP
+  // leaves the pipe full for the door's own waits; anything else is emptied here, so that the
+  // wait does not spin on it.
+  void TakeSignalWake() {
+    CheckSignals();
+    if (!Terminating() && !lost_) DrainSignalWake();
+  }
+
+  bool SerialCarrier() {
+    int status = 0;
+    return ioctl(read_fd_, TIOCMGET, &status) != 0 || (status & TIOCM_CAR) != 0;
+  }
+
+  // The driver on a telnet line talks to a socketpair; its bytes and the caller's pass
+  // through the filter here, each way at most kRelayBuffer ahead of the side that takes them.
+  ProcessStatus RunRelayed(const std::vector<std::string>& argv, const Environment& env,
+                           const ChildWatch& watch) {
+    int pair[2];
+    if (socketpair(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0, pair) != 0) {
+      ProcessStatus failed;
+      failed.error = std::string("cannot connect the driver: ") + std::strerror(errno);
+      return failed;
+    }
+    ChildOptions child_options;
+    child_options.in_fd = pair[1];
+    child_options.out_fd = pair[1];
+    child_options.own_group = true;
+    ChildProcess child(argv, env, child_options);
+    ::close(pair[1]);
+    if (!child.Started()) {
+      ::close(pair[0]);
+      return child.Status();
+    }
+    telnet_filter_.SetRaw(true);
+    Relay(child, pair[0], watch);
+    telnet_filter_.SetRaw(false);
+    ::close(pair[0]);
+    return child.Status();
+  }
+
+  void Relay(ChildProcess& child, int driver, const ChildWatch& watch) {
+    std::string to_driver;
+    std::string to_caller;
+    to_caller.swap(pending_replies_);
+    bool driver_open = true;
+    char buf[kReadChunk];
+    auto stop_signal = [&]() -> int {
+      if (watch.signals == nullptr) return 0;
+      if (watch.signals->terminate) return SIGTERM;
+      if (watch.signals->hangup) return SIGHUP;
+      return 0;
+    };
+    int quiet_ms = 0;
+    // Runs until the driver has ended and has nothing more to say, or it must be stopped.
+    while (driver_open || !to_caller.empty()) {
+      if (int signo = stop_signal(); signo != 0) {
+        if (signo == SIGHUP) lost_ = true;
+        child.Stop(signo);
+        return;
+      }
+      if (lost_) {
+        child.Stop(SIGHUP);
+        return;
+      }
+      const bool ended = child.Ended();
+      if (ended && !driver_open) break;
+      pollfd p[5];
+      nfds_t count = 0;
+      const nfds_t line_at = count;
+      // The caller's bytes are read only while both ways have room: answers to a flood of
+      // negotiations pile up towards a caller who does not read.
+      const bool room = to_driver.size() < kRelayBuffer && to_caller.size() < kRelayBuffer;
+      p[count++] = {read_fd_, static_cast<short>(room ? POLLIN : 0), 0};
+      const nfds_t out_at = count;
+      p[count++] = {write_fd_, static_cast<short>(to_caller.empty() ? 0 : POLLOUT), 0};
+      const nfds_t driver_at = count;
+      short driver_events = 0;
+      if (driver_open && to_caller.size() < kRelayBuffer) driver_events |= POLLIN;
+      if (!to_driver.empty()) driver_events |= POLLOUT;
+      p[count++] = {driver, driver_events, 0};
+      if (child.EndDescriptor() >= 0 && !ended) p[count++] = {child.EndDescriptor(), POLLIN, 0};
+      const nfds_t wake_at = count;
+      if (SignalWakeDescriptor() >= 0) p[count++] = {SignalWakeDescriptor(), POLLIN, 0};
+      const int timeout = ended ? kRelayDrainMs : kRelayTickMs;
+      const int rc = ::poll(p, count, timeout);
+      if (rc < 0 && errno != EINTR) return;
+      if (rc <= 0) {
+        quiet_ms += rc == 0 ? timeout : 0;
+        // A driver that has ended but whose side stays open (a child of it holds it): done.
+        if (ended && quiet_ms >= kRelayDrainMs) break;
+        if (watch.still_there && quiet_ms >= 1000) {
+          quiet_ms = 0;
+          if (!watch.still_there()) lost_ = true;
+        }
+        continue;
+      }
+      quiet_ms = 0;
+      if (wake_at < count && (p[wake_at].revents & POLLIN) && stop_signal() == 0) {
+        DrainSignalWake();
+      }
+      if (p[line_at].revents & (POLLIN | POLLHUP | POLLERR)) {
+        ssize_t n = ::read(read_fd_, buf, sizeof buf);
+        if (n <= 0 && !(n < 0 && (errno == EINTR || errno == EAGAIN))) {
+          lost_ = true;
+          continue;
+        }
+        if (n > 0) {
+          std::string reply;
+          telnet_filter_.Decode(std::string_view(buf, static_cast<std::size_t>(n)), to_driver,
+                                reply);
+          to_caller += reply;  // after whole encoded pieces only
+        }
+      }
+      if (p[driver_at].revents & (POLLIN | POLLHUP | POLLERR)) {
+        ssize_t n = ::recv(driver, buf, sizeof buf, MSG_DONTWAIT);
+        if (n > 0) {
+          to_caller += TelnetFilter::Encode(std::string_view(buf, static_cast<std::size_t>(n)));
+        } else if (n == 0 || (errno != EINTR && errno != EAGAIN)) {
+          driver_open = false;
+        }
+      }
+      if (!to_driver.empty() && (p[driver_at].revents & POLLOUT)) {
+        ssize_t n = ::send(driver, to_driver.data(), to_driver.size(), MSG_DONTWAIT | MSG_NOSIGNAL);
+        if (n > 0) to_driver.erase(0, static_cast<std::size_t>(n));
+        if (n < 0 && errno != EINTR && errno != EAGAIN) to_driver.clear();  // the driver is gone
+      }
+      if (!to_caller.empty() && (p[out_at].revents & (POLLOUT | POLLERR | POLLHUP))) {
+        ssize_t n = WriteSome(to_caller);
+        if (n > 0) to_caller.erase(0, static_cast<std::size_t>(n));
+        if (n < 0 && errno != EINTR && errno != EAGAIN && errno != EWOULDBLOCK) lost_ = true;
+      }
+    }
+    if (!child.Ended()) child.Stop(SIGTERM);
+    if (!to_caller.empty()) WriteAll(to_caller);
   }
 
   void RestoreTerminal() {
@@ -253,10 +495,13 @@ class StreamLine : public Line {
   bool owns_;
   bool telnet_;
   LineOptions options_;
-  bool socket_;
+  bool socket_;        // output goes to a socket
+  bool read_socket_;   // input comes from one
   bool lost_ = false;
   ReceiveRing ring_;
   TelnetFilter telnet_filter_;
+  std::string pending_replies_;  // telnet answers not sent yet
+  bool writing_ = false;         // inside WriteAll: Pump only reads
   termios saved_{};
   bool restore_ = false;
 };
@@ -269,7 +514,18 @@ int ParseDescriptor(std::string_view text) {
   if (ec != std::errc() || end != text.data() + text.size() || fd < 0) {
     throw LineError("not a descriptor number: " + std::string(text));
   }
-  if (fcntl(fd, F_GETFD) < 0) throw LineError("descriptor " + std::to_string(fd) + " is not open");
+  const std::string name = "fd:" + std::to_string(fd);
+  // What a BBS hands over survives its exec; a descriptor still marked close-on-exec was
+  // opened by the door itself (its signal pipe, a file), so nothing was handed over there.
+  const int flags = fcntl(fd, F_GETFD);
+  if (flags < 0) throw LineError(name + ": no descriptor " + std::to_string(fd) + " was handed over");
+  if (flags & FD_CLOEXEC) {
+    throw LineError(name + ": descriptor " + std::to_string(fd) +
+                    " was not handed over (the door opened it itself)");
+  }
+  struct stat st {};
+  if (fstat(fd, &st) == 0 && S_ISREG(st.st_mode)) throw LineError(name + " is a regular file, not a line");
+  if (fstat(fd, &st) == 0 && S_ISDIR(st.st_mode)) throw LineError(name + " is a directory, not a line");
   return fd;
 }
 

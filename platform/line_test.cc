@@ -2,8 +2,10 @@
 
 #include <fcntl.h>
 #include <netinet/in.h>
+#include <netinet/tcp.h>
 #include <poll.h>
 #include <pty.h>
+#include <signal.h>
 #include <sys/socket.h>
 #include <sys/un.h>
 #include <sys/wait.h>
@@ -16,11 +18,15 @@
 #include <chrono>
 #include <cstring>
 #include <filesystem>
+#include <functional>
 #include <string>
 #include <thread>
+#include <vector>
 
 #include "platform/clock.h"
 #include "platform/fake_line.h"
+#include "platform/serial_speed.h"
+#include "platform/telnet_filter.h"
 
 namespace paxly {
 namespace {
@@ -107,15 +113,86 @@ TEST_F(SocketLineTest, XoffHoldsOutputUntilAnyByteAndNeitherReachesTheReader) {
   EXPECT_EQ(line->ReadByte(), 255);
 }
 
-TEST_F(SocketLineTest, ASendHeldPastTheAllowanceIsDroppedAndTheNextGoesOnceResumed) {
+// One budget per visit: when no byte could be sent for the whole allowance the caller is
+// gone. The carrier is then lost for good and every later send returns at once, so a caller
+// who never reads (or sends XOFF and never XON) cannot hold the node send after send.
+TEST(SendBudgetTest, AStreamThatTakesNothingForTheAllowanceIsALostCarrier) {
+  struct Case {
+    const char* name;
+    // Opens a line name whose far end never reads; `keep` holds descriptors to close.
+    std::function<std::string(std::vector<int>& keep)> open;
+  };
+  const Case cases[] = {
+      {"a socket with a small buffer",
+       [](std::vector<int>& keep) {
+         int fds[2];
+         EXPECT_EQ(socketpair(AF_UNIX, SOCK_STREAM, 0, fds), 0);
+         int small = 4096;
+         setsockopt(fds[0], SOL_SOCKET, SO_SNDBUF, &small, sizeof small);
+         setsockopt(fds[1], SOL_SOCKET, SO_RCVBUF, &small, sizeof small);
+         keep = {fds[0], fds[1]};
+         return "fd:" + std::to_string(fds[0]);
+       }},
+      {"a pipe",
+       [](std::vector<int>& keep) {
+         int fds[2];
+         EXPECT_EQ(pipe(fds), 0);
+         keep = {fds[0], fds[1]};
+         return "fd:" + std::to_string(fds[1]);
+       }},
+      {"a pseudo-terminal",
+       [](std::vector<int>& keep) {
+         int master = -1, slave = -1;
+         EXPECT_EQ(openpty(&master, &slave, nullptr, nullptr, nullptr), 0);
+         keep = {master, slave};
+         return "fd:" + std::to_string(slave);
+       }},
+      {"XOFF and never XON",
+       [](std::vector<int>& keep) {
+         int fds[2];
+         EXPECT_EQ(socketpair(AF_UNIX, SOCK_STREAM, 0, fds), 0);
+         keep = {fds[0], fds[1]};
+         WritePeer(fds[1], "\x13");
+         return "fd:" + std::to_string(fds[0]);
+       }},
+  };
+  constexpr auto kHold = 200ms;
+  constexpr int kLaterSends = 20;
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    std::vector<int> keep;
+    LineOptions options;
+    options.send_hold = kHold;
+    {
+      auto line = OpenLine(c.open(keep), options);
+      const std::string screen(1 << 20, 's');
+      line->Send(screen);
+      EXPECT_FALSE(line->CarrierPresent());
+      const auto start = std::chrono::steady_clock::now();
+      for (int i = 0; i < kLaterSends; ++i) line->Send(screen.substr(0, 2000));
+      // Each would otherwise wait its own allowance: 20 x 200 ms.
+      EXPECT_LT(std::chrono::steady_clock::now() - start, kHold * kLaterSends / 4);
+      EXPECT_FALSE(line->CarrierPresent());
+    }
+    for (int fd : keep) close(fd);
+  }
+}
+
+// SIGTERM ends a send held by XOFF at once; what is left is dropped.
+TEST_F(SocketLineTest, TerminateEndsAHeldSendAtOnce) {
+  SignalFlags flags;
+  InstallSignalHandlers(flags);
   LineOptions options;
-  options.send_hold = 200ms;
+  options.signals = &flags;
   auto line = Open("", options);
   WritePeer(peer(), "\x13");
-  line->Send("lost");  // returns after the allowance
-  WritePeer(peer(), "\x11");
-  line->Send("kept");
-  EXPECT_EQ(ReadPeer(peer(), 4), "kept");
+  std::thread door([&] { line->Send("held"); });
+  EXPECT_EQ(ReadPeer(peer(), 1, 200), "");
+  kill(getpid(), SIGTERM);
+  door.join();  // without the signal seen: two minutes
+  EXPECT_TRUE(line->CarrierPresent()) << "an end in order, not a lost caller";
+  RestoreDefaultSignals();
+  DrainSignalWake();
 }
 
 // The allowance is for a stream that takes nothing: a long text to a slow reader that keeps
@@ -160,6 +237,9 @@ TEST_F(SocketLineTest, PeerClosingDropsTheCarrierForGood) {
   WritePeer(peer(), "x");
   close(fds_[1]);
   fds_[1] = -1;
+  // A read that comes back short takes no second look: the hang-up right behind the byte is
+  // seen on the next one.
+  line->Pump();
   EXPECT_FALSE(line->CarrierPresent());
   EXPECT_EQ(line->ReadByte(), 'x');  // what arrived before the hang-up is still read
   EXPECT_EQ(line->WaitForByte(5s), -1);
@@ -187,17 +267,80 @@ TEST_F(SocketLineTest, HangupSignalFlagIsALostCarrier) {
   EXPECT_FALSE(line->CarrierPresent());
 }
 
+constexpr char kTelnetStart[] = "\xff\xfb\x01\xff\xfb\x03\xff\xfd\x03";  // WILL ECHO, WILL SGA, DO SGA
+
 TEST_F(SocketLineTest, TelnetFilterAnswersStripsAndDoublesOnTheWire) {
   auto line = Open(",telnet");
   EXPECT_TRUE(line->Telnet());
-  WritePeer(peer(), "\xff\xfd\x01" "a\r");
+  WritePeer(peer(), "\xff\xfd\x18" "a\r");  // IAC DO TERMINAL-TYPE
   EXPECT_EQ(line->WaitForByte(5s), 'a');
-  EXPECT_EQ(ReadPeer(peer(), 3), "\xff\xfb\x01");  // IAC WILL ECHO
+  EXPECT_EQ(ReadPeer(peer(), 12), std::string(kTelnetStart) + "\xff\xfc\x18");  // ... WONT
   WritePeer(peer(), std::string("\0b", 2));         // the NUL of CR NUL, split off
   EXPECT_EQ(line->WaitForByte(5s), '\r');
   EXPECT_EQ(line->WaitForByte(5s), 'b');
   line->Send("\xff");
   EXPECT_EQ(ReadPeer(peer(), 2), "\xff\xff");
+}
+
+// A flood of negotiations (about 20 MB of DO ECHO / DONT ECHO) while the door sends text full
+// of 0xFF: no crash, and every answer lands whole between the door's bytes, never inside a
+// doubled 0xFF, so the peer decodes exactly the text that was sent.
+TEST_F(SocketLineTest, TelnetNegotiationFloodIsAnsweredBetweenSends) {
+  auto line = Open(",telnet");
+  constexpr std::size_t kFloodBytes = 20u << 20;
+  const std::string pair = "\xff\xfd\x01\xff\xfe\x01";  // IAC DO ECHO, IAC DONT ECHO
+  std::atomic<bool> flooded{false};
+  std::thread flood([&] {
+    std::string block;
+    for (int i = 0; i < 4096 / 6; ++i) block += pair;
+    for (std::size_t sent = 0; sent < kFloodBytes; sent += block.size()) {
+      std::size_t done = 0;
+      while (done < block.size()) {
+        ssize_t n = ::send(peer(), block.data() + done, block.size() - done, MSG_NOSIGNAL);
+        if (n <= 0) return;
+        done += static_cast<std::size_t>(n);
+      }
+    }
+    WritePeer(peer(), "z");
+    flooded = true;
+  });
+  std::string received;
+  std::atomic<bool> done_reading{false};
+  std::thread reader([&] {
+    while (!done_reading) {
+      pollfd p{peer(), POLLIN, 0};
+      if (::poll(&p, 1, 20) <= 0) continue;
+      char buf[65536];
+      ssize_t n = ::recv(peer(), buf, sizeof buf, MSG_DONTWAIT);
+      if (n > 0) received.append(buf, static_cast<std::size_t>(n));
+    }
+  });
+  const std::string text = "\xff\xff\xff" "A";
+  std::string sent_text;
+  int key = -1;
+  const auto until = std::chrono::steady_clock::now() + 120s;
+  while (key != 'z' && std::chrono::steady_clock::now() < until) {
+    line->Send(text);
+    sent_text += text;
+    key = line->WaitForByte(1ms);
+  }
+  flood.join();
+  EXPECT_TRUE(flooded);
+  EXPECT_EQ(key, 'z');
+  EXPECT_TRUE(line->CarrierPresent());
+  line->Send("end");
+  sent_text += "end";
+  const auto reading_until = std::chrono::steady_clock::now() + 10s;
+  while (!received.ends_with("end") && std::chrono::steady_clock::now() < reading_until) {
+    std::this_thread::sleep_for(10ms);
+  }
+  done_reading = true;
+  reader.join();
+  TelnetFilter peer_side;
+  std::string data, answers;
+  peer_side.Decode(received, data, answers);
+  EXPECT_EQ(data.size(), sent_text.size());
+  EXPECT_TRUE(data == sent_text) << "an answer broke into the text";
 }
 
 TEST(OpenLineTest, BadSpecsAreReportedNotCrashed) {
@@ -207,6 +350,81 @@ TEST(OpenLineTest, BadSpecsAreReportedNotCrashed) {
     SCOPED_TRACE(line_name);
     EXPECT_THROW(OpenLine(line_name), LineError);
   }
+}
+
+// fd:N is only a descriptor the BBS handed over: not one that is not open, nor one the door
+// opened itself (close-on-exec, as the signal pipe), nor a regular file or a directory. The
+// refusal names the line.
+TEST(OpenLineTest, DescriptorsThatAreNoLineAreRefusedByName) {
+  int fds[2];
+  ASSERT_EQ(pipe2(fds, O_CLOEXEC), 0);  // what the door opens for itself
+  const std::filesystem::path file = std::filesystem::temp_directory_path() / "paxly-line-file";
+  int regular = ::open(file.c_str(), O_RDWR | O_CREAT | O_TRUNC, 0600);
+  int directory = ::open("/", O_RDONLY | O_DIRECTORY);
+  ASSERT_GE(regular, 0);
+  ASSERT_GE(directory, 0);
+  int free_number = ::dup(regular);
+  ::close(free_number);
+  for (int fd : {fds[0], regular, directory, free_number}) {
+    const std::string name = "fd:" + std::to_string(fd);
+    SCOPED_TRACE(name);
+    try {
+      OpenLine(name);
+      ADD_FAILURE() << "opened";
+    } catch (const LineError& e) {
+      EXPECT_NE(std::string(e.what()).find(name), std::string::npos) << e.what();
+    }
+  }
+  ::close(fds[0]);
+  ::close(fds[1]);
+  ::close(regular);
+  ::close(directory);
+  std::filesystem::remove(file);
+}
+
+// The socket or descriptor the BBS handed over is given back as it came: TCP_NODELAY as the
+// BBS set it (on or off), and the descriptor's flags (a pipe or a terminal is non-blocking
+// only for each write of the door's).
+TEST(OpenLineTest, TheDescriptorIsLeftAsTheBbsSetIt) {
+  for (int nodelay : {1, 0}) {
+    SCOPED_TRACE(nodelay);
+    int server = socket(AF_INET, SOCK_STREAM, 0);
+    sockaddr_in addr{};
+    addr.sin_family = AF_INET;
+    addr.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    socklen_t len = sizeof addr;
+    ASSERT_EQ(bind(server, reinterpret_cast<sockaddr*>(&addr), sizeof addr), 0);
+    ASSERT_EQ(listen(server, 1), 0);
+    ASSERT_EQ(getsockname(server, reinterpret_cast<sockaddr*>(&addr), &len), 0);
+    int caller = socket(AF_INET, SOCK_STREAM, 0);
+    ASSERT_EQ(connect(caller, reinterpret_cast<sockaddr*>(&addr), sizeof addr), 0);
+    int door = accept(server, nullptr, nullptr);
+    ASSERT_EQ(setsockopt(door, IPPROTO_TCP, TCP_NODELAY, &nodelay, sizeof nodelay), 0);
+    const int flags = fcntl(door, F_GETFL);
+    {
+      auto line = OpenLine("fd:" + std::to_string(door));
+      line->Send("menu");
+      line->SetDtr(true);
+    }
+    int now = -1;
+    socklen_t size = sizeof now;
+    ASSERT_EQ(getsockopt(door, IPPROTO_TCP, TCP_NODELAY, &now, &size), 0);
+    EXPECT_EQ(now != 0, nodelay != 0);
+    EXPECT_EQ(fcntl(door, F_GETFL), flags);
+    close(door);
+    close(caller);
+    close(server);
+  }
+  int fds[2];
+  ASSERT_EQ(pipe(fds), 0);
+  const int flags = fcntl(fds[1], F_GETFL);
+  {
+    auto line = OpenLine("fd:" + std::to_string(fds[1]));
+    line->Send("menu");
+  }
+  EXPECT_EQ(fcntl(fds[1], F_GETFL), flags);
+  close(fds[0]);
+  close(fds[1]);
 }
 
 TEST(OpenLineTest, TcpConnectsBackToTheBbs) {
@@ -266,6 +484,28 @@ TEST(OpenLineTest, PseudoTerminalAsASerialDevice) {
   EXPECT_TRUE(line->CarrierPresent());
   close(master);
   EXPECT_FALSE(line->CarrierPresent());
+}
+
+// A speed with a termios constant and speeds without one (the modem rates between them) are
+// all set; nothing is said to the sysop when the port takes them.
+TEST(OpenLineTest, SerialSpeedsWithAndWithoutATermiosConstant) {
+  int master = -1, slave = -1;
+  char name[128];
+  ASSERT_EQ(openpty(&master, &slave, name, nullptr, nullptr), 0);
+  std::vector<std::string> notices;
+  LineOptions options;
+  options.notice = [&](const std::string& text) { notices.push_back(text); };
+  auto line = OpenLine(name, options);
+  for (long speed : {19200L, 14400L, 28800L, 33600L, 57600L}) {
+    SCOPED_TRACE(speed);
+    line->SetLine(speed, 8, 0, 1);
+    EXPECT_EQ(SerialOutputSpeed(slave), static_cast<unsigned>(speed));
+  }
+  EXPECT_TRUE(notices.empty());
+  line->SetLine(0, 8, 0, 1);  // 0: left as it is
+  EXPECT_EQ(SerialOutputSpeed(slave), 57600u);
+  close(slave);
+  close(master);
 }
 
 // A descriptor that is a terminal (DOOR32.SYS handing over the caller's pty) is raw while
@@ -371,25 +611,6 @@ TEST(OpenLineTest, StdioReadsInputWritesOutputAndEofDropsTheCarrier) {
   waitpid(pid, &status, 0);
   EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
   close(out[0]);
-}
-
-TEST(ChooseLineSpecTest, OrderOfChoice) {
-  struct Case {
-    Environment env;
-    int port;
-    std::optional<std::string> want;
-  } cases[] = {
-      {{{"PAXLY_LINE", "fd:5,telnet"}}, 2, "fd:5,telnet"},
-      {{{"PAXLY_LINE", "stdio"}}, 0, "stdio"},
-      {{}, 0, std::nullopt},
-      {{}, 1, "/dev/ttyS0"},
-      {{}, 4, "/dev/ttyS3"},
-      {{{"PAXLY_COM2", "/dev/ttyUSB0"}}, 2, "/dev/ttyUSB0"},
-      {{{"PAXLY_COM2", "/dev/ttyUSB0"}}, 1, "/dev/ttyS0"},
-  };
-  for (const auto& c : cases) {
-    EXPECT_EQ(ChooseLineSpec(c.env, c.port), c.want);
-  }
 }
 
 TEST(SendModemStringTest, PausesControlCharactersAndTiming) {

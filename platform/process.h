@@ -31,7 +31,9 @@ ProcessStatus RunProgram(const std::vector<std::string>& argv, int in_fd, int ou
 // SHELL, else /bin/sh.
 std::string ShellPath(const Environment& env);
 
-// Runs ShellPath(env) on the sysop's terminal (our own standard input and output) and waits.
-ProcessStatus RunShell(const Environment& env);
+// Runs ShellPath(env) on the sysop's terminal and waits: `terminal_in` and `terminal_out`
+// become its standard input and output, and `terminal_out` its standard error too (never
+// the door's own standard error, which may be the caller's line); -1 keeps ours.
+ProcessStatus RunShell(const Environment& env, int terminal_in, int terminal_out);
 
 }  // namespace paxly

@@ -5,7 +5,12 @@
 
 #include <gtest/gtest.h>
 
+#include <chrono>
+#include <csignal>
 #include <string>
+#include <thread>
+
+#include "platform/signals.h"
 
 namespace paxly {
 namespace {
@@ -43,7 +48,7 @@ TEST(ProcessTest, ExitCodesSignalsAndMissingPrograms) {
   EXPECT_FALSE(killed.Succeeded());
   auto missing = RunProgram({"/nonexistent/dsz"}, -1, {});
   EXPECT_FALSE(missing.Succeeded());
-  EXPECT_EQ(missing.exit_code, 127);
+  EXPECT_FALSE(missing.started) << "a program that never ran is not started";
   EXPECT_FALSE(RunProgram({}, -1, {}).started);
 }
 
@@ -56,6 +61,25 @@ TEST(ProcessTest, TheChildSeesOnlyTheGivenEnvironment) {
   ssize_t n = read(p[0], buf, sizeof buf - 1);
   close(p[0]);
   EXPECT_EQ(std::string(buf, static_cast<std::size_t>(n)), "1-\n");
+}
+
+// A program the door waits for (the sysop's shell) does not hold it when SIGTERM comes: it
+// gets SIGTERM, then SIGKILL when it ignores that.
+TEST(ProcessTest, OurSignalEndsTheProgramWeWaitFor) {
+  SignalFlags flags;
+  InstallSignalHandlers(flags);
+  std::thread signaller([] {
+    std::this_thread::sleep_for(std::chrono::milliseconds(200));
+    kill(getpid(), SIGTERM);
+  });
+  const auto start = std::chrono::steady_clock::now();
+  auto status = RunProgram({"/bin/sh", "-c", "trap '' TERM; sleep 60"}, -1, {});
+  signaller.join();
+  EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(10));
+  EXPECT_EQ(status.signal, SIGKILL);
+  EXPECT_EQ(flags.terminate, 1);
+  RestoreDefaultSignals();
+  DrainSignalWake();
 }
 
 TEST(ProcessTest, ShellChoice) {

@@ -51,7 +51,7 @@ WaitResult SystemClock::WaitForInput(Line* line, Console& console, MonoTime dead
       // ring is looked at: the other way round, a byte arriving between the two would sit
       // in the ring while poll() sleeps on a descriptor that is no longer readable.
       const bool carrier = line->CarrierPresent();
-      if (line->ByteWaiting()) return WaitResult::kLineInput;
+      if (line->Unread() > 0) return WaitResult::kLineInput;
       if (!carrier) return WaitResult::kInterrupted;
     }
     MonoTime now = Monotonic();

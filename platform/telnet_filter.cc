@@ -21,7 +21,7 @@ void Answer(std::string& reply, std::uint8_t verb, std::uint8_t option) {
 
 void TelnetFilter::DataByte(std::uint8_t b, std::string& data) {
   data.push_back(static_cast<char>(b));
-  state_ = b == '\r' ? State::kCarriageReturn : State::kData;
+  state_ = b == '\r' && !raw_ ? State::kCarriageReturn : State::kData;
 }
 
 void TelnetFilter::Decode(std::string_view wire, std::string& data, std::string& reply) {
@@ -70,6 +70,11 @@ void TelnetFilter::Decode(std::string_view wire, std::string& data, std::string&
 
 void TelnetFilter::Request(Side& side, bool allowed, std::uint8_t yes, std::uint8_t no,
                            std::uint8_t option, std::string& reply) {
+  if (side.asked[option]) {  // the answer to our own request: agreed, nothing to reply
+    side.asked[option] = false;
+    side.on[option] = true;
+    return;
+  }
   if (allowed) {
     if (!side.on[option]) Answer(reply, yes, option);
     side.on[option] = true;
@@ -80,7 +85,11 @@ void TelnetFilter::Request(Side& side, bool allowed, std::uint8_t yes, std::uint
 }
 
 void TelnetFilter::Release(Side& side, std::uint8_t no, std::uint8_t option, std::string& reply) {
-  if (side.on[option]) Answer(reply, no, option);
+  if (side.asked[option]) {  // our request refused: nothing to reply
+    side.asked[option] = false;
+  } else if (side.on[option]) {
+    Answer(reply, no, option);
+  }
   side.on[option] = false;
 }
 
@@ -92,6 +101,17 @@ void TelnetFilter::Negotiate(std::uint8_t verb, std::uint8_t option, std::string
     case kWont: Release(them_, kDont, option, reply); break;
     default: break;
   }
+}
+
+std::string TelnetFilter::Start() {
+  std::string requests;
+  for (std::uint8_t option : {kEcho, kSuppressGoAhead}) {
+    Answer(requests, kWill, option);
+    us_.asked[option] = true;
+  }
+  Answer(requests, kDo, kSuppressGoAhead);
+  them_.asked[kSuppressGoAhead] = true;
+  return requests;
 }
 
 std::string TelnetFilter::Encode(std::string_view data) {

@@ -5,6 +5,10 @@
 // removed, IAC IAC becomes one 0xFF, and CR NUL or CR LF becomes one CR. Outgoing: 0xFF is
 // doubled. The decoder keeps its state between calls, so a command or a CR pair split across
 // two reads is handled as if it had come in one.
+//
+// At the start the door offers to echo and to suppress go-ahead and asks the peer to
+// suppress go-ahead (Start), so that a plain telnet client goes to character mode. An
+// answer to a request of ours is taken without a reply, whether it agrees or refuses.
 
 #include <array>
 #include <cstdint>
@@ -32,6 +36,11 @@ class TelnetFilter {
   void Decode(std::string_view wire, std::string& data, std::string& reply);
   // The bytes to put on the wire for `data`.
   static std::string Encode(std::string_view data);
+  // The requests to send when the line opens: IAC WILL ECHO, IAC WILL SGA, IAC DO SGA.
+  std::string Start();
+  // Raw: a binary transfer (a protocol driver's bytes) passes CR unchanged; only IAC is
+  // handled. Off again for the door's own keys.
+  void SetRaw(bool raw) { raw_ = raw; }
 
  private:
   enum class State { kData, kCarriageReturn, kCommand, kOption, kSubnegotiation, kSubIac };
@@ -40,6 +49,7 @@ class TelnetFilter {
   struct Side {
     std::array<bool, 256> on{};
     std::array<bool, 256> refused{};
+    std::array<bool, 256> asked{};  // a request of ours awaits its answer
   };
   void Negotiate(std::uint8_t verb, std::uint8_t option, std::string& reply);
   // A request that `side` turn `option` on: agreed to (`yes`) or refused (`no`), once.
@@ -50,6 +60,7 @@ class TelnetFilter {
   void DataByte(std::uint8_t b, std::string& data);
 
   State state_ = State::kData;
+  bool raw_ = false;
   std::uint8_t verb_ = 0;
   Side us_;
   Side them_;

@@ -88,6 +88,38 @@ TEST(TelnetFilterTest, AStreamCutInANegotiationGoesOnWithTheNextBytes) {
   EXPECT_EQ(reply, "");
 }
 
+// The start requests, and the peer's answers to them: agreeing or refusing, none of them is
+// answered again (two ends must not loop), and a later change of mind is.
+TEST(TelnetFilterTest, StartRequestsTakeTheirAnswersWithoutAReply) {
+  using namespace telnet;
+  struct Case {
+    const char* name;
+    std::string answers;
+    std::string reply;
+  };
+  const Case cases[] = {
+      {"agreed", B({kIac, kDo, kEcho, kIac, kDo, kSuppressGoAhead, kIac, kWill, kSuppressGoAhead}),
+       ""},
+      {"refused", B({kIac, kDont, kEcho, kIac, kDont, kSuppressGoAhead, kIac, kWont,
+                     kSuppressGoAhead}),
+       ""},
+      {"agreed, then echo turned off", B({kIac, kDo, kEcho, kIac, kDont, kEcho}),
+       B({kIac, kWont, kEcho})},
+      {"refused, then asked for after all", B({kIac, kDont, kEcho, kIac, kDo, kEcho}),
+       B({kIac, kWill, kEcho})},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    TelnetFilter filter;
+    EXPECT_EQ(filter.Start(), B({kIac, kWill, kEcho, kIac, kWill, kSuppressGoAhead, kIac, kDo,
+                                 kSuppressGoAhead}));
+    std::string data, reply;
+    filter.Decode(c.answers, data, reply);
+    EXPECT_EQ(data, "");
+    EXPECT_EQ(reply, c.reply);
+  }
+}
+
 TEST(TelnetFilterTest, EncodeDoublesOnly0xFF) {
   EXPECT_EQ(TelnetFilter::Encode(B({'a', 0xFF, 0xFE, 0})), B({'a', 0xFF, 0xFF, 0xFE, 0}));
   EXPECT_EQ(TelnetFilter::Encode("\r\n"), "\r\n");

@@ -5,8 +5,14 @@
 // alternate screen, so the door runs on the terminal's normal screen and its last frame is
 // still there after the program ends. Keys are read from standard input ourselves and
 // decoded by KeyDecoder, so ncurses never touches input or terminal modes.
+//
+// The terminal is our standard input and output, or one named in PAXLY_CONSOLE (a window
+// where the sysop watches the node), which the console then opens and owns. A terminal with
+// fewer than 25 rows still shows the status rows: the top rows of the caller's window are
+// the ones left out.
 
 #include <curses.h>
+#include <fcntl.h>
 #include <poll.h>
 #include <signal.h>
 #include <sys/ioctl.h>
@@ -24,7 +30,9 @@
 #include <string>
 
 #include "platform/console.h"
+#include "platform/console_choice.h"
 #include "platform/cp437.h"
+#include "platform/device_identity.h"
 #include "platform/pc_keys.h"
 #include "platform/terminal_output.h"
 
@@ -35,6 +43,9 @@ namespace {
 constexpr int kEscapeWaitMs = 50;
 // Bytes taken from the keyboard per check; a held-down key repeats far slower than this.
 constexpr std::size_t kKeyChunk = 256;
+// A named terminal opened without TERM in the door's environment (boards may replace it
+// whole) is driven as this, which every terminal emulator understands.
+constexpr char kFallbackTerm[] = "xterm";
 
 long long NowMs() {
   timespec ts{};
@@ -59,27 +70,32 @@ constexpr short kCursesColour[8] = {COLOR_BLACK, COLOR_BLUE,    COLOR_GREEN,  CO
 
 class TerminalConsole : public Console {
  public:
-  static std::unique_ptr<Console> Open(const Environment& env) {
-    auto term = Lookup(env, "TERM");
-    if (!term || term->empty() || *term == "dumb") return nullptr;
-    auto console = std::unique_ptr<TerminalConsole>(new TerminalConsole());
-    if (!console->Start(*term)) return nullptr;
+  // `in_fd` gives the keys, `out_fd` shows the screen; `owned_fd` (or -1) is closed with
+  // the console. Null when the terminal cannot be driven.
+  static std::unique_ptr<Console> Open(const std::string& term, int in_fd, int out_fd,
+                                       int owned_fd) {
+    auto console = std::unique_ptr<TerminalConsole>(new TerminalConsole(in_fd, out_fd, owned_fd));
+    if (!console->Start(term)) return nullptr;
     return console;
   }
 
-  ~TerminalConsole() override { Stop(); }
+  ~TerminalConsole() override {
+    Stop();
+    if (input_ != nullptr) std::fclose(input_);
+    if (owned_fd_ >= 0) ::close(owned_fd_);
+  }
 
   void Present(const LocalScreen& screen) override {
     if (suspended_) return;
     FollowTerminalSize();
-    for (int row = 1; row <= rows_; ++row) {
+    for (int row = 1 + hidden_rows_; row <= kScreenRows; ++row) {
       for (int column = 1; column <= columns_; ++column) {
         Cell cell = screen.At(column, row);
         if (!force_ && shown_.At(column, row) == cell) continue;
-        Draw(column, row, cell);
+        Draw(column, row - hidden_rows_, cell);
       }
     }
-    int cursor_row = screen.CursorScreenRow();
+    int cursor_row = std::max(screen.CursorScreenRow() - hidden_rows_, 1);
     if (cursor_row <= rows_) move(cursor_row - 1, screen.CursorColumn() - 1);
     if (force_) clearok(curscr, TRUE);
     // A console that never asks for a shape (the door) sends nothing for it.
@@ -126,7 +142,9 @@ class TerminalConsole : public Console {
     force_ = true;
   }
 
-  int Descriptor() const override { return keyboard_open_ ? STDIN_FILENO : -1; }
+  int Descriptor() const override { return keyboard_open_ ? in_fd_ : -1; }
+  int TerminalInFd() const override { return in_fd_; }
+  int TerminalOutFd() const override { return out_fd_; }
 
   int PendingKeyTimeoutMs() const override {
     if (!decoder_.Pending()) return 0;
@@ -139,28 +157,40 @@ class TerminalConsole : public Console {
   void SetCursorShape(CursorShape shape) override { cursor_shape_ = shape; }
 
  private:
-  TerminalConsole() = default;
+  TerminalConsole(int in_fd, int out_fd, int owned_fd)
+      : in_fd_(in_fd), out_fd_(out_fd), owned_fd_(owned_fd) {}
 
   bool Start(const std::string& term) {
     ChooseUtf8Locale();
-    if (!output_.Open(STDOUT_FILENO)) return false;
+    if (!output_.Open(out_fd_)) return false;
+    // ncurses is given the console's own input, never standard input (which may be the
+    // caller's), and told not to look at it: keys are read here.
+    int input_copy = fcntl(in_fd_, F_DUPFD_CLOEXEC, 3);
+    if (input_copy < 0) return false;
+    input_ = fdopen(input_copy, "r");
+    if (input_ == nullptr) {
+      ::close(input_copy);
+      return false;
+    }
     // ncurses puts its own handlers on signals still at their defaults; the program's
     // handlers (or the defaults) stay as they were.
     struct sigaction saved[4];
     static constexpr int kSignals[4] = {SIGINT, SIGTERM, SIGTSTP, SIGWINCH};
     for (int i = 0; i < 4; ++i) sigaction(kSignals[i], nullptr, &saved[i]);
-    screen_ = newterm(term.c_str(), output_.File(), stdin);
+    screen_ = newterm(term.c_str(), output_.File(), input_);
     for (int i = 0; i < 4; ++i) sigaction(kSignals[i], &saved[i], nullptr);
     if (screen_ == nullptr) return false;
+    typeahead(-1);
     output_.SetDropped(StringCap("smcup"), StringCap("rmcup"));
     winsize size{};
     rows_ = kScreenRows;
     columns_ = kScreenColumns;
-    if (ioctl(STDOUT_FILENO, TIOCGWINSZ, &size) == 0 && size.ws_row > 0 && size.ws_col > 0) {
+    if (ioctl(out_fd_, TIOCGWINSZ, &size) == 0 && size.ws_row > 0 && size.ws_col > 0) {
       rows_ = std::min<int>(size.ws_row, kScreenRows);
       columns_ = std::min<int>(size.ws_col, kScreenColumns);
       terminal_size_ = size;
     }
+    hidden_rows_ = kScreenRows - rows_;
     resizeterm(rows_, columns_);
     if (has_colors()) {
       start_color();
@@ -184,11 +214,12 @@ class TerminalConsole : public Console {
   // keeps only what it could of the old picture: take the new size and draw it all again.
   void FollowTerminalSize() {
     winsize size{};
-    if (ioctl(STDOUT_FILENO, TIOCGWINSZ, &size) != 0 || size.ws_row == 0 || size.ws_col == 0) return;
+    if (ioctl(out_fd_, TIOCGWINSZ, &size) != 0 || size.ws_row == 0 || size.ws_col == 0) return;
     if (size.ws_row == terminal_size_.ws_row && size.ws_col == terminal_size_.ws_col) return;
     terminal_size_ = size;
     rows_ = std::min<int>(size.ws_row, kScreenRows);
     columns_ = std::min<int>(size.ws_col, kScreenColumns);
+    hidden_rows_ = kScreenRows - rows_;
     resizeterm(rows_, columns_);
     force_ = true;
   }
@@ -209,7 +240,8 @@ class TerminalConsole : public Console {
     int last = 0;
     for (int row = 1; row <= rows_; ++row) {
       for (int column = 1; column <= columns_; ++column) {
-        if (shown_.At(column, row).glyph != ' ' || shown_.At(column, row).attribute != 7) last = row;
+        Cell cell = shown_.At(column, row + hidden_rows_);
+        if (cell.glyph != ' ' || cell.attribute != 7) last = row;
       }
     }
     if (last < rows_) return "\x1b[0m\x1b[" + std::to_string(last + 1) + ";1H";
@@ -243,27 +275,27 @@ class TerminalConsole : public Console {
   }
 
   void RawKeyboard() {
-    if (!isatty(STDIN_FILENO) || tcgetattr(STDIN_FILENO, &saved_keyboard_) != 0) return;
+    if (!isatty(in_fd_) || tcgetattr(in_fd_, &saved_keyboard_) != 0) return;
     termios raw = saved_keyboard_;
     cfmakeraw(&raw);
     raw.c_oflag = saved_keyboard_.c_oflag;  // output modes stay; ncurses moves the cursor itself
     raw.c_cc[VMIN] = 1;
     raw.c_cc[VTIME] = 0;
-    if (tcsetattr(STDIN_FILENO, TCSANOW, &raw) == 0) keyboard_raw_ = true;
+    if (tcsetattr(in_fd_, TCSANOW, &raw) == 0) keyboard_raw_ = true;
   }
 
   void RestoreKeyboard() {
     if (!keyboard_raw_) return;
-    tcsetattr(STDIN_FILENO, TCSANOW, &saved_keyboard_);
+    tcsetattr(in_fd_, TCSANOW, &saved_keyboard_);
     keyboard_raw_ = false;
   }
 
   void ReadKeyboard() {
     if (suspended_ || !keyboard_open_) return;
-    pollfd p{STDIN_FILENO, POLLIN, 0};
+    pollfd p{in_fd_, POLLIN, 0};
     if (::poll(&p, 1, 0) > 0) {
       unsigned char buf[kKeyChunk];
-      ssize_t n = ::read(STDIN_FILENO, buf, sizeof buf);
+      ssize_t n = ::read(in_fd_, buf, sizeof buf);
       if (n > 0) {
         bool was_pending = decoder_.Pending();
         for (ssize_t i = 0; i < n; ++i) decoder_.Feed(buf[i]);
@@ -275,9 +307,14 @@ class TerminalConsole : public Console {
     if (decoder_.Pending() && NowMs() - held_since_ >= kEscapeWaitMs) decoder_.Flush();
   }
 
+  int in_fd_;
+  int out_fd_;
+  int owned_fd_;
+  FILE* input_ = nullptr;
   TerminalOutput output_;
   SCREEN* screen_ = nullptr;
   int rows_ = kScreenRows;
+  int hidden_rows_ = 0;  // top rows of the model not shown on a short terminal
   int columns_ = kScreenColumns;
   winsize terminal_size_{};  // as last seen, before clipping to the PC screen
   bool bright_colours_ = false;
@@ -295,11 +332,69 @@ class TerminalConsole : public Console {
 
 }  // namespace
 
-std::unique_ptr<Console> OpenConsole(const Environment& env, bool caller_on_stdio) {
-  if (!caller_on_stdio && isatty(STDIN_FILENO) && isatty(STDOUT_FILENO)) {
-    if (auto console = TerminalConsole::Open(env)) return console;
+std::unique_ptr<Console> OpenConsole(const Environment& env, const ConsoleRequest& request) {
+  auto is_caller = [&request](int fd) {
+    for (int line_fd : request.line_descriptors) {
+      if (SameDevice(fd, line_fd)) return true;
+    }
+    return false;
+  };
+  ConsoleFacts facts;
+  facts.local_visit = request.local_visit;
+  facts.caller_on_stdio = request.caller_on_stdio;
+  const std::string named = Lookup(env, "PAXLY_CONSOLE").value_or("");
+  int named_fd = -1;
+  if (!named.empty()) {
+    facts.named = true;
+    named_fd = ::open(named.c_str(), O_RDWR | O_NOCTTY | O_CLOEXEC);
+    facts.named_usable = IsTerminal(named_fd);
+    facts.named_is_caller = facts.named_usable && is_caller(named_fd);
   }
-  return MakeHeadlessConsole();
+  facts.standard_terminal = IsTerminal(STDIN_FILENO) && IsTerminal(STDOUT_FILENO);
+  facts.standard_is_caller = is_caller(STDIN_FILENO) || is_caller(STDOUT_FILENO);
+  facts.stderr_is_caller = is_caller(STDERR_FILENO);
+  const ConsoleDecision decision = ChooseConsole(facts);
+
+  std::string term = Lookup(env, "TERM").value_or("");
+  const bool no_term = term.empty() || term == "dumb";
+  std::unique_ptr<Console> console;
+  if (decision.source == ConsoleSource::kNamed) {
+    console = TerminalConsole::Open(no_term ? kFallbackTerm : term, named_fd, named_fd, named_fd);
+    if (console) return console;
+    named_fd = -1;  // closed by the console that failed to start
+  }
+  // The sysop's own terminal: a TERM that is not set, or that this system has no description
+  // of, is driven as the fallback, which every emulator understands; a dumb terminal cannot
+  // show the console at all. Either way the sysop learns why there is no console.
+  std::string no_console_why;
+  if (decision.source == ConsoleSource::kStandard) {
+    if (term == "dumb") {
+      no_console_why = "TERM is dumb: no sysop console for this visit";
+    } else {
+      if (!term.empty()) {
+        if (auto opened = TerminalConsole::Open(term, STDIN_FILENO, STDOUT_FILENO, -1)) return opened;
+      }
+      if (auto opened = TerminalConsole::Open(kFallbackTerm, STDIN_FILENO, STDOUT_FILENO, -1)) {
+        return opened;
+      }
+      no_console_why = term.empty() ? "TERM is not set" : "TERM is unknown (" + term + ")";
+      no_console_why += std::string(" and the terminal cannot be driven as ") + kFallbackTerm +
+                        ": no sysop console for this visit";
+    }
+  }
+  if (named_fd >= 0) ::close(named_fd);
+  console = MakeHeadlessConsole(decision.messages_to_file ? request.message_file
+                                                          : std::filesystem::path());
+  if (!no_console_why.empty()) console->LocalMessage(no_console_why);
+  if (decision.refusal == ConsoleRefusal::kCallersLine) {
+    console->LocalMessage("PAXLY_CONSOLE " + named +
+                          " is the caller's line: no sysop console for this visit");
+  } else if (decision.refusal == ConsoleRefusal::kUnusable ||
+             decision.source == ConsoleSource::kNamed) {
+    console->LocalMessage("PAXLY_CONSOLE " + named +
+                          " is not a terminal the door can use: no sysop console for this visit");
+  }
+  return console;
 }
 
 }  // namespace paxly

@@ -19,8 +19,8 @@ namespace {
 
 class ProbeTerminal {
  public:
-  ProbeTerminal() {
-    vt_ = vterm_new(25, 80);
+  explicit ProbeTerminal(int rows = 25) : rows_(rows) {
+    vt_ = vterm_new(rows, 80);
     vterm_set_utf8(vt_, 1);
     screen_ = vterm_obtain_screen(vt_);
     vterm_screen_enable_altscreen(screen_, 1);
@@ -37,7 +37,7 @@ class ProbeTerminal {
 
   void Start() {
     winsize size{};
-    size.ws_row = 25;
+    size.ws_row = static_cast<unsigned short>(rows_);
     size.ws_col = 80;
     ASSERT_EQ(openpty(&master_, &slave_, nullptr, nullptr, &size), 0);
     pid_ = fork();
@@ -122,6 +122,7 @@ class ProbeTerminal {
   }
 
  private:
+  int rows_;
   VTerm* vt_ = nullptr;
   VTermScreen* screen_ = nullptr;
   int master_ = -1;
@@ -174,7 +175,8 @@ TEST(TerminalConsoleTest, AResizedTerminalIsDrawnWholeAgain) {
   ASSERT_TRUE(term.WaitForText(1, 1, U"Paxly"));
   term.Resize(20, 60);
   term.Type("x");
-  ASSERT_TRUE(term.WaitForText(2, 1, U"keys: 120"));
+  // A short terminal leaves out the top rows and keeps the status rows at its foot.
+  ASSERT_TRUE(term.WaitForText(20, 2, U"status"));
   term.Resize(25, 80);
   term.Forget();
   term.Type("y");  // the next frame after the resize: everything, not only row 2
@@ -182,6 +184,20 @@ TEST(TerminalConsoleTest, AResizedTerminalIsDrawnWholeAgain) {
   EXPECT_TRUE(term.WaitForText(2, 1, U"keys: 120 121")) << Narrow(term.TextAt(2, 1, 20));
   EXPECT_TRUE(term.WaitForText(1, 1, U"Paxly")) << Narrow(term.TextAt(1, 1, 20));
   EXPECT_TRUE(term.WaitForText(25, 2, U"status")) << Narrow(term.TextAt(25, 1, 20));
+  term.Type("q");
+  EXPECT_EQ(term.WaitExit(), 0);
+}
+
+// An 80 x 24 terminal (the default of many) still shows both status rows: the top row of
+// the caller's window is the one left out, everything below moves up by one.
+TEST(TerminalConsoleTest, A24RowTerminalKeepsTheStatusRows) {
+  ProbeTerminal term(24);
+  term.Start();
+  ASSERT_TRUE(term.WaitForText(24, 2, U"status"));
+  EXPECT_EQ(term.TextAt(2, 1, 5), U"blink");  // the model's row 3
+  EXPECT_NE(term.TextAt(1, 1, 5), U"Paxly");  // its row 1 is not shown
+  term.Type("x");
+  EXPECT_TRUE(term.WaitForText(1, 1, U"keys: 120"));  // row 2, with the cursor, on top
   term.Type("q");
   EXPECT_EQ(term.WaitExit(), 0);
 }

@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # Builds the programs, writes a demo store into a temporary directory and starts a visit of
 # the door there: a local visit on this terminal when there is one, otherwise a short
-# scripted caller on the door's standard input and output.
+# scripted caller on the door's standard input and output. The temporary store is removed
+# when the visit ends, unless PAXLY_KEEP_DEMO=1.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 top=$PWD
@@ -12,13 +13,23 @@ cmake --build build -j "$(nproc)" --target paxly paxdsz make_demo_store screen_s
 
 dir=$(mktemp -d /tmp/paxly-demo.XXXXXX)
 export WCNODEID=1 PAXLY_DRIVE_C="$dir"
+cleanup() {
+  cd /
+  if [ "${PAXLY_KEEP_DEMO:-}" = 1 ]; then
+    echo "The demo store stays in $dir (PAXLY_KEEP_DEMO=1)."
+  else
+    rm -rf -- "$dir"
+  fi
+}
+trap cleanup EXIT
 
 if [ -t 0 ] && [ -t 1 ]; then
   "$top/build/tools/make_demo_store" "$dir" "$top/build/tools/paxdsz" >/dev/null
   echo "Demo store in $dir; starting a local visit (type your name, Q at the menu to leave)."
   sleep 1
   cd "$dir"
-  exec "$top/build/door/paxly/paxly" door.cfg /L
+  "$top/build/door/paxly/paxly" door.cfg /L || true
+  exit 0
 fi
 
 # No terminal: a caller on standard I/O who tags an item, reviews the order and leaves.
@@ -36,7 +47,7 @@ keys ' ' ' ' 'B' 'B' ' ' 'B' '2' '\r' '1' '\r' 'Q' 'Y' 'Q' 'Q' 'Y' |
   PAXLY_LINE=stdio timeout 120 "$top/build/door/paxly/paxly" door.cfg >"$dir/caller.out" \
   2>"$dir/console.log" || true
 "$top/build/tools/screen_snapshot" "$dir/caller.out"
-echo "----- the door's console messages ($dir/console.log):"
+echo "----- the door's console messages (standard error):"
 cat "$dir/console.log"
 echo "----- the activity log:"
 cat "$dir"/GUESTLOG.* 2>/dev/null || true

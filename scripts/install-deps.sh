@@ -3,8 +3,9 @@
 set -euo pipefail
 need=()
 have_pkg() { dpkg-query -W -f='${Status}' "$1" 2>/dev/null | grep -q 'install ok installed'; }
+# clang builds the fuzz targets (libFuzzer comes with it).
 for p in cmake g++ make pkg-config libgtest-dev libgmock-dev libncurses-dev libvterm-dev \
-         faketime lrzsz; do
+         faketime lrzsz clang; do
   have_pkg "$p" || need+=("$p")
 done
 if [ ${#need[@]} -gt 0 ]; then

@@ -9,8 +9,15 @@
 # DROP_DIR   the directory where the BBS wrote this node's drop file
 # KEYWORD    which drop file to read: GAP (DOOR.SYS, the default), DOOR32, PCB, SF, RBBS, WC,
 #            TRIBBS or WWIV (CHAIN.TXT)
+# Relative directories are taken from where the script is started.
 #
-# PAXLY_LINE, PAXLY_DRIVE_<letter>, PAXLY_COM<n> are passed on as they are set.
+# The caller's line: PAXLY_LINE when set, else standard input and output (what a board's
+# standard-I/O mode hands a door), except for DOOR32, where DOOR32.SYS's handle decides, and
+# when a PAXLY_COM<n> names the serial device of the drop file's COM port.
+# PAXLY_CONSOLE, PAXLY_CHARSET, PAXLY_DRIVE_<letter>, PAXLY_COM<n>, PAXLY_SYSOP and PAXLY_BBS
+# are passed on as they are set. PAXLY_BIN is the door program (default: the build beside
+# this script, build/door/paxly/paxly, else paxly on PATH). Boards that replace the whole
+# environment leave no PATH: a plain one is set then.
 #
 # A remote visit also reads the node's DOOR.SYS from the Wildcat work directory of
 # SYSTEM.CFG's Wildcat home (for the caller's graphics mode, expiry and birth date). On a
@@ -18,14 +25,39 @@
 # STORE_DIR/NODES/wcwork/node<NODE>/door.sys a link to the DOOR.SYS in DROP_DIR, with
 # PAXLY_DRIVE_W pointing at STORE_DIR/NODES (unless PAXLY_DRIVE_W is already set).
 set -euo pipefail
+export PATH=${PATH:-/usr/local/bin:/usr/bin:/bin}
 if [ $# -lt 3 ]; then
-  sed -n '2,20p' "$0" >&2
+  sed -n '2,25p' "$0" >&2
   exit 2
 fi
-store=$1 node=$2 drop=$3 keyword=${4:-GAP}
+node=$2 keyword=${4:-GAP}
 case $node in ''|*[!0-9]*) echo "paxly-bbs: node must be a number, got '$node'" >&2; exit 2 ;; esac
+# Absolute before the cd below: the drop directory goes into the configuration file, which
+# the door reads from the store directory.
+store=$(cd "$1" && pwd) || { echo "paxly-bbs: no store directory '$1'" >&2; exit 2; }
+drop=$(cd "$3" && pwd) || { echo "paxly-bbs: no drop directory '$3'" >&2; exit 2; }
 here=$(cd "$(dirname "$0")/.." && pwd)
-paxly=${PAXLY_BIN:-$here/build/door/paxly/paxly}
+if [ -n "${PAXLY_BIN:-}" ]; then
+  paxly=$PAXLY_BIN
+elif [ -x "$here/build/door/paxly/paxly" ]; then
+  paxly=$here/build/door/paxly/paxly
+else
+  paxly=$(command -v paxly || true)
+fi
+if [ -z "$paxly" ] || [ ! -x "$paxly" ]; then
+  echo "paxly-bbs: no door program (set PAXLY_BIN, or build it: cmake --build build)" >&2
+  exit 2
+fi
+# A serial device named for the drop file's COM port (PAXLY_COM<n>) is a line told too.
+serial_named=
+for name in $(compgen -e); do
+  case $name in PAXLY_COM[0-9]*) serial_named=yes ;; esac
+done
+shopt -s nocasematch
+if [ -z "${PAXLY_LINE:-}" ] && [ -z "$serial_named" ] && [[ $keyword != DOOR32 ]]; then
+  export PAXLY_LINE=stdio
+fi
+shopt -u nocasematch
 cd "$store"
 cfg="NODE$node.CFG"
 # Sysop and BBS names only show on the status rows; set them here or in the environment.
@@ -36,8 +68,7 @@ if [ -z "${PAXLY_DRIVE_W:-}" ]; then
   doorsys=$(find "$drop" -maxdepth 1 -iname door.sys -print -quit 2>/dev/null || true)
   if [ -n "$doorsys" ]; then
     mkdir -p "NODES/wcwork/node$WCNODEID"
-    ln -sfn "$(cd "$(dirname "$doorsys")" && pwd)/$(basename "$doorsys")" \
-      "NODES/wcwork/node$WCNODEID/door.sys"
+    ln -sfn "$doorsys" "NODES/wcwork/node$WCNODEID/door.sys"
   fi
   export PAXLY_DRIVE_W="$PWD/NODES"
 fi

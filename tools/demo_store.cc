@@ -2,6 +2,7 @@
 
 #include <fstream>
 #include <stdexcept>
+#include <vector>
 
 #include "common/card_setup.h"
 #include "common/category_table.h"
@@ -121,11 +122,12 @@ CardSetup DemoCardSetup() {
   return card;
 }
 
-void WriteSettings(const fs::path& dir, bool with_driver) {
+void WriteSettings(const fs::path& dir, const DemoStoreOptions& options) {
+  const bool with_driver = !options.protocol_driver.empty();
   SystemConfig system = SystemConfig::Defaults();
   system.SysopName = "Demo Sysop";
   system.BbsName = "Paxly Demo BBS";
-  system.WildcatHome = "C:\\WC\\";
+  system.WildcatHome = options.wildcat_home;
   system.StateCode = "OH";
   system.SalesTaxRate = 0.06;
   system.ReceiptConference = "N";
@@ -133,11 +135,11 @@ void WriteSettings(const fs::path& dir, bool with_driver) {
   system.PageStart = "0800";
   system.PageEnd = "2200";
   system.MinimumSession = "";
-  system.BbsType = 'G';
+  system.BbsType = options.bbs_type;
   SaveSystemConfig(dir, system);
 
   DoorPreferences preferences = DoorPreferences::Defaults();
-  preferences.PermitLogoff = true;
+  preferences.PermitLogoff = options.permit_logoff;
   preferences.CurrencySign = "$";
   preferences.ProtocolPath = with_driver ? "PAXDSZ" : "";
   SaveDoorPreferences(dir, preferences);
@@ -217,17 +219,35 @@ std::string DoorSysText(const std::string& caller_name, int com_port, int minute
 }
 
 void WriteDemoStore(const fs::path& directory, const DemoStoreOptions& options) {
+  if (options.nodes < 1 || options.nodes > kMaxDemoNodes) {
+    throw std::runtime_error("nodes must be 1 to " + std::to_string(kMaxDemoNodes));
+  }
+  if (options.bbs_type != '3' && options.bbs_type != '4' && options.bbs_type != 'G') {
+    throw std::runtime_error("the BBS type is 3, 4 or G");
+  }
+  if (options.wildcat_home.empty() || options.wildcat_home.size() > 30 ||
+      options.wildcat_home.back() != '\\') {
+    throw std::runtime_error("the Wildcat home is at most 30 characters and ends in \\");
+  }
   fs::create_directories(directory);
   const fs::path dir = fs::absolute(directory);
   WriteText(dir / "door.cfg",
             CrLf({"GAP", dir.string() + "/", "Demo Sysop", "Paxly Demo BBS", "0"}));
   WriteText(dir / "DOOR.SYS", DoorSysText(options.caller_name, options.com_port,
                                           options.minutes));
-  const fs::path node = dir / "WC" / "WCWORK" / ("NODE" + options.node_id);
-  fs::create_directories(node);
-  WriteText(node / "door.sys", DoorSysText(options.caller_name, options.com_port,
-                                           options.minutes));
-  WriteSettings(dir, !options.protocol_driver.empty());
+  std::vector<std::string> node_ids = {options.node_id};
+  for (int n = 1; n <= options.nodes; ++n) node_ids.push_back(std::to_string(n));
+  for (const std::string& id : node_ids) {
+    if (options.wildcat_home == "C:\\WC\\") {
+      const fs::path node = dir / "WC" / "WCWORK" / ("NODE" + id);
+      fs::create_directories(node);
+      WriteText(node / "door.sys", DoorSysText(options.caller_name, options.com_port,
+                                               options.minutes));
+    } else if (options.wildcat_home == "W:\\") {
+      fs::create_directories(dir / "NODES" / "wcwork" / ("node" + id));
+    }
+  }
+  WriteSettings(dir, options);
   WriteCatalogue(dir);
   WriteScreens(dir);
   if (options.prepaid_codes) WritePrepaidCodes(dir);

@@ -24,7 +24,20 @@ struct DemoStoreOptions {
   // A few prepaid codes of each kind on offer (TABS10.LST ... PRIVATE2.LST and their help
   // files); without them no code is offered and the main menu shows no code entries.
   bool prepaid_codes = false;
+  // SYSTEM.CFG's Wildcat home and BBS type ('3', '4' or 'G' for a generic DOOR.SYS board).
+  // With the home "C:\WC\" the node's door.sys is written as above, for node_id and for
+  // nodes 1 to `nodes`; with "W:\" (scripts/paxly-bbs.sh's home for boards that are not
+  // Wildcat) the directories NODES/wcwork/node1 .. node<nodes> are made, into which the
+  // launcher links each node's DOOR.SYS; any other home is left to the sysop.
+  std::string wildcat_home = "C:\\WC\\";
+  char bbs_type = 'G';
+  int nodes = 1;
+  // OLPREF.DAT's PermitLogoff: off for a board whose line the door cannot hang up.
+  bool permit_logoff = true;
 };
+
+// The most nodes WriteDemoStore makes directories for.
+inline constexpr int kMaxDemoNodes = 250;
 
 // Creates `directory` when needed and writes the store into it; throws on any failure.
 void WriteDemoStore(const std::filesystem::path& directory, const DemoStoreOptions& options = {});

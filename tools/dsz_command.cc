@@ -43,7 +43,13 @@ bool ReadSendOption(const std::string& program, const std::string& option, SendO
 
 }  // namespace
 
-DszParse ParseDszCommand(const std::vector<std::string>& args) {
+bool SettingOn(const char* value) {
+  if (value == nullptr) return false;
+  const std::string word = Lower(value);
+  return word == "1" || word == "y" || word == "yes" || word == "true" || word == "on";
+}
+
+DszParse ParseDszCommand(const std::vector<std::string>& args, bool escape_controls) {
   if (args.size() > kMaxDszArguments) return Fail("too many arguments");
   std::size_t i = 0;
   // Settings that precede the command, in any order.
@@ -85,6 +91,7 @@ DszParse ParseDszCommand(const std::vector<std::string>& args) {
   result.transfer.program = program;
   result.transfer.argv.push_back(program);
   if (program == "sz") result.transfer.argv.push_back("-b");  // no newline translation
+  if (program == "sz" && escape_controls) result.transfer.argv.push_back("-e");
   if (options.one_k) result.transfer.argv.push_back("-k");
   result.transfer.argv.push_back("--");
   result.transfer.argv.insert(result.transfer.argv.end(), files.begin(), files.end());

@@ -28,7 +28,17 @@ struct DszParse {
   std::string error;  // what was not understood, when !ok
 };
 
-// `args` are the driver's arguments without the program name.
-DszParse ParseDszCommand(const std::vector<std::string>& args);
+// The board between the door and the caller turns every LF the door sends into CR LF
+// (ENiGMA½ does, in its standard-I/O and socket modes): Zmodem then has lrzsz escape every
+// control character (sz -e), so that no bare LF is left for the board to change. Xmodem and
+// Ymodem have no such escape and cannot pass such a board.
+inline constexpr char kBoardCrLfVariable[] = "PAXLY_BOARD_CRLF";
+
+// True for a setting of kBoardCrLfVariable that turns it on: 1, y, yes, true, on (any case).
+bool SettingOn(const char* value);
+
+// `args` are the driver's arguments without the program name; `escape_controls` asks
+// Zmodem to escape every control character.
+DszParse ParseDszCommand(const std::vector<std::string>& args, bool escape_controls = false);
 
 }  // namespace paxly

@@ -48,6 +48,17 @@ TEST(DszCommand, EveryCommandOfTheProtocolMenuBecomesAnLrzszCall) {
   }
 }
 
+// For a board that turns LF into CR LF only Zmodem can escape its control characters.
+TEST(DszCommand, EscapingControlsAddsMinusEToZmodemOnly) {
+  EXPECT_EQ(Joined(ParseDszCommand(Words("port 2 pB4096 sz -m /a"), true).transfer.argv),
+            "sz -b -e -- /a");
+  EXPECT_EQ(Joined(ParseDszCommand(Words("port 2 pB4096 sb -k /a"), true).transfer.argv),
+            "sb -k -- /a");
+  for (const char* on : {"1", "yes", "Y", "TRUE", "on"}) EXPECT_TRUE(SettingOn(on)) << on;
+  for (const char* off : {"", "0", "no", "2"}) EXPECT_FALSE(SettingOn(off)) << off;
+  EXPECT_FALSE(SettingOn(nullptr));
+}
+
 TEST(DszCommand, AFileNameWithBlanksOrALeadingDashStaysOneFileArgument) {
   DszParse parse = ParseDszCommand({"port", "1", "sz", "-m", "/srv/my files/x y.zip"});
   ASSERT_TRUE(parse.ok);

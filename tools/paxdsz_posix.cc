@@ -3,11 +3,13 @@
 // matching lrzsz sender on the same standard input and output (the caller's line).
 // Anything it does not understand is refused with a message on standard error and exit
 // status 2; a file it cannot read gives status 1; an lrzsz program that cannot be started
-// gives 127.
+// gives 127. PAXLY_BOARD_CRLF=1 (see dsz_command.h) makes Zmodem escape every control
+// character, for a board that turns the door's LF into CR LF.
 
 #include <unistd.h>
 
 #include <cerrno>
+#include <cstdlib>
 #include <cstring>
 #include <filesystem>
 #include <iostream>
@@ -18,7 +20,8 @@
 
 int main(int argc, char** argv) {
   std::vector<std::string> args(argv + 1, argv + argc);
-  const paxly::DszParse parse = paxly::ParseDszCommand(args);
+  const paxly::DszParse parse =
+      paxly::ParseDszCommand(args, paxly::SettingOn(std::getenv(paxly::kBoardCrLfVariable)));
   if (!parse.ok) {
     std::cerr << "paxdsz: " << parse.error << "\n"
               << "usage: paxdsz [port N] [pB<size>] sz [-m] | sx [-k [-g]] | sb [-k]  FILE\n";

@@ -80,6 +80,50 @@ TEST_F(PaxdszTransfer, ZmodemAndYmodemDeliverTheFileByteForByte) {
   }
 }
 
+// A board such as ENiGMA½ turns every LF the door sends into CR LF. With PAXLY_BOARD_CRLF
+// set, Zmodem escapes its control characters and the file still arrives byte for byte
+// through such a relay; without it the relay breaks the transfer.
+TEST_F(PaxdszTransfer, ZmodemThroughABoardThatTurnsLfIntoCrLf) {
+  std::string bytes = RandomBytes(40000);
+  for (std::size_t i = 0; i < bytes.size(); i += 97) bytes[i] = '\n';  // plenty of LFs
+  const fs::path source = WriteSource("lines.bin", bytes);
+  const auto lf_to_crlf = [](std::string_view in) {
+    std::string out;
+    for (char c : in) {
+      if (c == '\n') out += '\r';
+      out += c;
+    }
+    return out;
+  };
+  for (bool escape : {true, false}) {
+    SCOPED_TRACE(escape ? "PAXLY_BOARD_CRLF=1" : "not set");
+    fs::remove(root_ / "caller" / "lines.bin");
+    testing::SocketEnds door = testing::MakeSocketPair();
+    testing::SocketEnds caller = testing::MakeSocketPair();
+    const int sender = testing::StartProgram(
+        ProgramCall{{PAXDSZ_PATH, "port", "1", "pB4096", "sz", "-m", source.string()},
+                    root_ / "door"},
+        door.theirs, {{"PAXLY_BOARD_CRLF", escape ? "1" : "0"}});
+    const int receiver =
+        testing::StartProgram(ProgramCall{{"rz", "-q", "-y"}, root_ / "caller"}, caller.theirs);
+    testing::CloseDescriptor(door.theirs);
+    testing::CloseDescriptor(caller.theirs);
+    testing::Relay(door.ours, caller.ours, lf_to_crlf, std::chrono::seconds(30));
+    const std::optional<int> sent = testing::WaitProgram(sender, std::chrono::seconds(30));
+    const std::optional<int> received = testing::WaitProgram(receiver, std::chrono::seconds(30));
+    testing::CloseDescriptor(door.ours);
+    testing::CloseDescriptor(caller.ours);
+    if (escape) {
+      EXPECT_EQ(sent, 0);
+      EXPECT_EQ(received, 0);
+      EXPECT_TRUE(ReadAll(root_ / "caller" / "lines.bin") == bytes);
+    } else {
+      EXPECT_FALSE(received == 0 && ReadAll(root_ / "caller" / "lines.bin") == bytes)
+          << "the relay should have broken an unescaped transfer";
+    }
+  }
+}
+
 TEST_F(PaxdszTransfer, OneKXmodemDeliversTheFileAndOnlyPadsTheLastBlock) {
   const std::string bytes = RandomBytes(5000);
   const fs::path source = WriteSource("x.bin", bytes);

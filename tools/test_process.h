@@ -4,6 +4,7 @@
 
 #include <chrono>
 #include <filesystem>
+#include <functional>
 #include <map>
 #include <string_view>
 #include <optional>
@@ -38,6 +39,12 @@ void CloseDescriptor(int& fd);
 // `environment` added to ours. Returns its process id (or -1).
 int StartProgram(const ProgramCall& call, int fd,
                  const std::map<std::string, std::string>& environment = {});
+// Runs `call` behind a telnet end on `line_fd`, as a telnet client in binary mode relays a
+// transfer program: from the line, telnet commands are removed and doubled 0xFF undoubled;
+// to the line, 0xFF is doubled. Its exit status once it ends within `deadline`; killed and
+// nothing otherwise.
+std::optional<int> RunBehindTelnet(const ProgramCall& call, int line_fd,
+                                   std::chrono::milliseconds deadline);
 // Its exit status once it ends within `deadline`; killed and nothing otherwise.
 std::optional<int> WaitProgram(int pid, std::chrono::milliseconds deadline);
 
@@ -48,5 +55,13 @@ bool ReadUntil(int fd, std::string& seen, std::string_view text, std::size_t fro
 void WriteText(int fd, std::string_view text);
 // Reads into `seen` until the other side closes; false at the deadline.
 bool ReadToEnd(int fd, std::string& seen, std::chrono::milliseconds deadline);
+
+// Stands between two programs as a board stands between the door and the caller: what
+// arrives on `door_fd` is passed through `door_to_caller` and written to `caller_fd`, what
+// arrives on `caller_fd` goes to `door_fd` unchanged. Returns once either side has closed
+// (the other is then shut down too) or at the deadline.
+void Relay(int door_fd, int caller_fd,
+           const std::function<std::string(std::string_view)>& door_to_caller,
+           std::chrono::milliseconds deadline);
 
 }  // namespace paxly::testing

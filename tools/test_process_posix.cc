@@ -7,6 +7,7 @@
 
 #include <thread>
 
+#include "platform/telnet_filter.h"
 #include "tools/test_process.h"
 
 namespace paxly::testing {
@@ -109,6 +110,40 @@ std::optional<int> WaitProgram(int pid, std::chrono::milliseconds deadline) {
   return std::nullopt;
 }
 
+std::optional<int> RunBehindTelnet(const ProgramCall& call, int line_fd,
+                                   std::chrono::milliseconds deadline) {
+  SocketEnds program = MakeSocketPair();
+  const int pid = StartProgram(call, program.theirs);
+  CloseDescriptor(program.theirs);
+  TelnetFilter from_line;
+  from_line.SetRaw(true);
+  const auto end = std::chrono::steady_clock::now() + deadline;
+  bool done = false;
+  std::optional<int> status;
+  while (!done && std::chrono::steady_clock::now() < end) {
+    pollfd p[2] = {{line_fd, POLLIN, 0}, {program.ours, POLLIN, 0}};
+    poll(p, 2, 20);
+    char buf[4096];
+    if (p[0].revents & (POLLIN | POLLHUP)) {
+      const ssize_t n = read(line_fd, buf, sizeof buf);
+      if (n <= 0) break;
+      std::string data, replies;
+      from_line.Decode(std::string_view(buf, static_cast<std::size_t>(n)), data, replies);
+      WriteText(program.ours, data);
+    }
+    if (p[1].revents & (POLLIN | POLLHUP)) {
+      const ssize_t n = read(program.ours, buf, sizeof buf);
+      if (n > 0) {
+        WriteText(line_fd, TelnetFilter::Encode(std::string_view(buf, static_cast<std::size_t>(n))));
+      }
+    }
+    status = Reap(pid, done);
+  }
+  CloseDescriptor(program.ours);
+  if (done) return status;
+  return WaitProgram(pid, std::chrono::milliseconds(1));
+}
+
 namespace {
 
 enum class ReadEnd { kDone, kEndOfStream, kDeadline };
@@ -144,6 +179,44 @@ bool ReadUntil(int fd, std::string& seen, std::string_view text, std::size_t fro
 bool ReadToEnd(int fd, std::string& seen, std::chrono::milliseconds deadline) {
   return ReadWhile(fd, seen, deadline, [](const std::string&) { return false; }) ==
          ReadEnd::kEndOfStream;
+}
+
+void Relay(int door_fd, int caller_fd,
+           const std::function<std::string(std::string_view)>& door_to_caller,
+           std::chrono::milliseconds deadline) {
+  const auto end = std::chrono::steady_clock::now() + deadline;
+  for (;;) {
+    const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(
+        end - std::chrono::steady_clock::now());
+    if (left.count() <= 0) break;
+    pollfd p[2] = {{door_fd, POLLIN, 0}, {caller_fd, POLLIN, 0}};
+    if (poll(p, 2, static_cast<int>(left.count())) <= 0) continue;
+    bool closed = false;
+    for (int i = 0; i < 2; ++i) {
+      if (p[i].revents == 0) continue;
+      char buffer[4096];
+      const ssize_t n = read(p[i].fd, buffer, sizeof buffer);
+      if (n <= 0) {
+        closed = true;
+        continue;
+      }
+      const std::string_view got(buffer, static_cast<std::size_t>(n));
+      // A side that has gone is no failure of the relay's (no SIGPIPE for the test).
+      std::string out = i == 0 ? door_to_caller(got) : std::string(got);
+      const int to = i == 0 ? caller_fd : door_fd;
+      for (std::string_view rest = out; !rest.empty();) {
+        const ssize_t sent = send(to, rest.data(), rest.size(), MSG_NOSIGNAL);
+        if (sent <= 0) {
+          closed = true;
+          break;
+        }
+        rest.remove_prefix(static_cast<std::size_t>(sent));
+      }
+    }
+    if (closed) break;
+  }
+  shutdown(door_fd, SHUT_RDWR);
+  shutdown(caller_fd, SHUT_RDWR);
 }
 
 void WriteText(int fd, std::string_view text) {

@@ -1,8 +1,8 @@
 #include "upgrade/convert_files.h"
 
-#include <array>
 #include <cstdint>
 #include <system_error>
+#include <vector>
 
 #include "common/atomic_file.h"
 #include "common/card_setup.h"
@@ -10,111 +10,184 @@
 #include "common/file_io_error.h"
 #include "common/item_files.h"
 #include "common/item_record.h"
-#include "common/record_file.h"
-#include "upgrade/rename_no_replace.h"
+#include "common/shared_file.h"
 
 namespace paxly {
 namespace {
+
+using Bytes = std::string;
 
 constexpr char kFirstLetter = 'A';
 constexpr char kLastLetter = 'J';
 constexpr std::string_view kCardSaveName = "CARD.SAV";
 
-std::string ItemSaveName(char letter) { return std::string("ITEMS_") + letter + ".SAV"; }
+// One old file and what becomes of it.
+struct OldFile {
+  std::string name;       // ITEMS_A.DAT, CARD.DAT: the name the new file gets
+  std::string save_name;  // ITEMS_A.SAV, CARD.SAV: where the old file is kept
+  bool is_card = false;
+};
 
-// The size of an existing file, or nothing when there is none by that name.
-std::optional<std::uintmax_t> SizeOf(const std::filesystem::path& path) {
-  std::error_code error;
-  const auto status = std::filesystem::status(path, error);
-  if (error || !std::filesystem::exists(status)) return std::nullopt;
-  const auto size = std::filesystem::file_size(path, error);
-  if (error) throw FileIoError(path.string(), "size: " + error.message());
-  return size;
+OldFile ItemFile(char letter) {
+  return {ItemFileName(letter), std::string("ITEMS_") + letter + ".SAV", false};
 }
 
-// DOS names ignore case, so a .SAV under any case blocks the rename as it would there.
-void RenameToSave(const std::filesystem::path& directory, const std::filesystem::path& old_file,
-                  std::string_view save_name) {
-  const std::filesystem::path existing = FindInDirectory(directory, save_name);
-  if (SizeOf(existing)) {
-    throw FileIoError(old_file.string(), "rename to " + std::string(save_name) + ": " +
-                                             existing.filename().string() + " already exists");
+OldFile CardFile() { return {std::string(kCardFileName), std::string(kCardSaveName), true}; }
+
+bool InOldLayout(const OldFile& file, std::size_t size) {
+  return file.is_card ? size == kCardRecordSize404 : size % kItemRecordSize404 == 0;
+}
+
+ConstByteSpan AsBytes(const Bytes& text) {
+  return ConstByteSpan(reinterpret_cast<const std::uint8_t*>(text.data()), text.size());
+}
+
+// The new file for old contents: every whole old record converted, in order.
+Bytes Converted(const OldFile& file, const Bytes& old) {
+  Bytes out;
+  if (file.is_card) {
+    if (old.size() < kCardRecordSize404) return out;
+    const auto record = ConvertCardSetup404(AsBytes(old).first(kCardRecordSize404));
+    return Bytes(record.begin(), record.end());
   }
-  RenameWithoutReplacing(old_file, directory / save_name);
+  for (std::size_t at = 0; at + kItemRecordSize404 <= old.size(); at += kItemRecordSize404) {
+    const auto record = ConvertItem404(AsBytes(old).subspan(at, kItemRecordSize404));
+    out.append(record.begin(), record.end());
+  }
+  return out;
 }
 
-std::optional<RecordFile> OpenOld(const std::filesystem::path& path, std::size_t record_size) {
-  RecordOpenResult opened = RecordFile::Open(path, record_size, Access::kRead);
-  return std::move(opened.file);
+// The whole file, or nothing when there is no file by that name.
+std::optional<Bytes> ReadIfThere(const std::filesystem::path& path) {
+  OpenResult opened = SharedFile::Open(path, OpenOptions{Access::kRead});
+  if (opened.status == OpenStatus::kNotFound) return std::nullopt;
+  if (!opened.file) throw FileIoError(path.string(), "open: " + opened.reason);
+  Bytes bytes = opened.file->ReadRest(0);
+  opened.file->Close();
+  return bytes;
 }
 
-// Makes sure the item file exists, as an empty category when it did not. A file that exists
-// but cannot be opened is an error, never replaced by an empty one.
-std::filesystem::path EnsureItemFile(const std::filesystem::path& directory, char letter) {
-  const std::filesystem::path path = FindInDirectory(directory, ItemFileName(letter));
+// Where a file stands. A run can be stopped at any moment (a full disk, a kill, a power
+// cut); the order of its steps leaves one of these states, and a second run goes on from it.
+enum class FileState {
+  kMissing,        // no old file
+  kOld,            // the old file, nothing kept yet: to convert
+  kOldAlsoKept,    // stopped after the old file got its .SAV name too: to convert
+  kConverted,      // stopped after the new file took the name: nothing left to do
+  kSaveInTheWay,   // a .SAV that is not this file's old contents: refused, never replaced
+};
+
+struct Survey {
+  FileState state = FileState::kMissing;
+  std::filesystem::path path;       // the old or new file, under the case it has
+  std::filesystem::path save_path;  // the .SAV under the case it has
+  Bytes contents;                   // of the file at `path`
+};
+
+Survey SurveyFile(const std::filesystem::path& directory, const OldFile& file) {
+  Survey survey;
+  survey.path = FindInDirectory(directory, file.name);
+  survey.save_path = FindInDirectory(directory, file.save_name);
+  std::optional<Bytes> contents = ReadIfThere(survey.path);
+  std::optional<Bytes> saved = ReadIfThere(survey.save_path);
+  if (contents) survey.contents = std::move(*contents);
+  if (!saved) {
+    survey.state = contents ? FileState::kOld : FileState::kMissing;
+    return survey;
+  }
+  const bool saved_is_old = InOldLayout(file, saved->size());
+  if (contents && saved_is_old && survey.contents == Converted(file, *saved)) {
+    survey.state = FileState::kConverted;
+  } else if (contents && saved_is_old && survey.contents == *saved) {
+    survey.state = FileState::kOldAlsoKept;
+  } else {
+    survey.state = FileState::kSaveInTheWay;
+  }
+  return survey;
+}
+
+// A missing item file is an empty category: an empty file is made, so that both the .SAV and
+// the new file exist afterwards, as for any other category.
+void EnsureItemFile(const std::filesystem::path& path) {
   OpenOptions options;
   options.access = Access::kRead;
+  options.creation = Creation::kCreateIfMissing;
   OpenResult opened = SharedFile::Open(path, options);
-  if (opened.status == OpenStatus::kNotFound) {
-    options.creation = Creation::kCreateIfMissing;
-    opened = SharedFile::Open(path, options);
-  }
   if (!opened.file) throw FileIoError(path.string(), "open: " + opened.reason);
   opened.file->Close();
-  return path;
+}
+
+ConvertOutcome Convert(const std::filesystem::path& directory, const OldFile& file) {
+  const std::filesystem::path target = directory / file.name;
+  RemoveLeftoverTemporaries(target);
+  if (!file.is_card) EnsureItemFile(FindInDirectory(directory, file.name));
+  const Survey survey = SurveyFile(directory, file);
+  switch (survey.state) {
+    case FileState::kMissing:
+      throw FileIoError(target.string(), "open: " + std::make_error_code(
+                                                        std::errc::no_such_file_or_directory)
+                                                        .message());
+    case FileState::kConverted:
+      return ConvertOutcome::kAlreadyConverted;
+    case FileState::kSaveInTheWay:
+      throw FileIoError(survey.path.string(), "keep as " + file.save_name + ": " +
+                                                  survey.save_path.filename().string() +
+                                                  " already exists");
+    case FileState::kOld:
+    case FileState::kOldAlsoKept:
+      break;
+  }
+  // The new file takes the name in capitals; an old name in another case moves first, in one
+  // step, so that the name never denotes two files or none.
+  if (survey.path != target) {
+    std::error_code error;
+    std::filesystem::rename(survey.path, target, error);
+    if (error) throw FileIoError(survey.path.string(), "rename to " + file.name + ": " +
+                                                           error.message());
+  }
+  AtomicFile converted = AtomicFile::Begin(target);
+  converted.Write(AsBytes(Converted(file, survey.contents)));
+  if (survey.state == FileState::kOldAlsoKept) {
+    converted.Commit();
+  } else {
+    converted.CommitKeepingOld(directory / file.save_name);
+  }
+  return ConvertOutcome::kConverted;
+}
+
+std::optional<std::string> LayoutProblem(const std::filesystem::path& directory,
+                                         const OldFile& file) {
+  const Survey survey = SurveyFile(directory, file);
+  if (survey.state == FileState::kMissing || survey.state == FileState::kConverted) {
+    return std::nullopt;
+  }
+  const std::size_t size = survey.contents.size();
+  if (InOldLayout(file, size)) return std::nullopt;
+  const std::string name = survey.path.filename().string();
+  if (file.is_card) {
+    return name + " is " + std::to_string(size) + " bytes long, not " +
+           std::to_string(kCardRecordSize404) + ": it is not a version 4.04 card file";
+  }
+  return name + " is " + std::to_string(size) + " bytes long, not a whole number of " +
+         std::to_string(kItemRecordSize404) +
+         "-byte records: it is not a version 4.04 item file";
 }
 
 }  // namespace
 
 std::optional<std::string> FindLayoutProblem(const std::filesystem::path& directory) {
   for (char letter = kFirstLetter; letter <= kLastLetter; ++letter) {
-    const std::filesystem::path path = FindInDirectory(directory, ItemFileName(letter));
-    const auto size = SizeOf(path);
-    if (size && *size % kItemRecordSize404 != 0) {
-      return path.filename().string() + " is " + std::to_string(*size) +
-             " bytes long, not a whole number of " + std::to_string(kItemRecordSize404) +
-             "-byte records: it is not a version 4.04 item file";
-    }
+    if (auto problem = LayoutProblem(directory, ItemFile(letter))) return problem;
   }
-  const std::filesystem::path card = FindInDirectory(directory, kCardFileName);
-  const auto size = SizeOf(card);
-  if (size && *size != kCardRecordSize404) {
-    return card.filename().string() + " is " + std::to_string(*size) + " bytes long, not " +
-           std::to_string(kCardRecordSize404) + ": it is not a version 4.04 card file";
-  }
-  return std::nullopt;
+  return LayoutProblem(directory, CardFile());
 }
 
 ConvertOutcome ConvertItemFile(const std::filesystem::path& directory, char letter) {
-  const std::filesystem::path old_file = EnsureItemFile(directory, letter);
-  const std::string save_name = ItemSaveName(letter);
-  RenameToSave(directory, old_file, save_name);
-  std::optional<RecordFile> old = OpenOld(directory / save_name, kItemRecordSize404);
-  if (!old) return ConvertOutcome::kOldFileMissing;
-
-  AtomicFile converted = AtomicFile::Begin(directory / ItemFileName(letter));
-  std::array<std::uint8_t, kItemRecordSize404> record;
-  for (std::int64_t k = 0; !old->Eof(); ++k) {
-    old->Seek(k);
-    old->Read(record);
-    converted.Write(ConstByteSpan(ConvertItem404(record)));
-  }
-  converted.Commit();
-  old->Close();
-  return ConvertOutcome::kConverted;
+  return Convert(directory, ItemFile(letter));
 }
 
 ConvertOutcome ConvertCardFile(const std::filesystem::path& directory) {
-  RenameToSave(directory, FindInDirectory(directory, kCardFileName), kCardSaveName);
-  std::optional<RecordFile> old = OpenOld(directory / kCardSaveName, kCardRecordSize404);
-  if (!old) return ConvertOutcome::kOldFileMissing;
-
-  std::array<std::uint8_t, kCardRecordSize404> record;
-  old->Seek(0);
-  old->Read(record);
-  RewriteFile(directory / kCardFileName, ConstByteSpan(ConvertCardSetup404(record)));
-  old->Close();
-  return ConvertOutcome::kConverted;
+  return Convert(directory, CardFile());
 }
 
 }  // namespace paxly

@@ -1,10 +1,34 @@
 // paxupgrd: converts the 4.04 data files in the current directory (see upgrade.h).
 #include <iostream>
+#include <string_view>
 
 #include "upgrade/terminal.h"
 #include "upgrade/upgrade.h"
 
-int main() {
+namespace {
+
+constexpr std::string_view kHelp =
+    "usage: paxupgrd [--help]\n"
+    "\n"
+    "Run once in the store directory of a Paxly 4.04 installation. It asks first; answer Y\n"
+    "and the item files ITEMS_A.DAT .. ITEMS_J.DAT and CARD.DAT are converted to the\n"
+    "current layout, the old files kept as ITEMS_x.SAV and CARD.SAV. Nothing is touched\n"
+    "before every file has been checked to be in the 4.04 layout.\n"
+    "\n"
+    "Exit status: 0 upgraded, 1 declined, 2 refused or stopped (a file not in the 4.04\n"
+    "layout, a .SAV file already there, an input/output error), each named on standard\n"
+    "error.\n";
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  if (argc > 1) {
+    const std::string_view word = argv[1];
+    if (word == "--help" || word == "-h" || word == "/?") {
+      std::cout << kHelp;
+      return paxly::kUpgradeDone;
+    }
+  }
   const bool terminal = paxly::StandardOutputIsTerminal();
   paxly::UpgradeConsole console{std::cin, std::cout, std::cerr, [terminal] {
                                   if (terminal) std::cout << paxly::kClearScreen << std::flush;

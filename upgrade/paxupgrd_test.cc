@@ -1,6 +1,8 @@
 // paxupgrd and make_sample_404 run as real programs in a temporary door directory.
 #include <gtest/gtest.h>
 
+#include <chrono>
+#include <functional>
 #include <map>
 
 #include "common/card_setup.h"
@@ -73,6 +75,32 @@ Bytes ConvertedItems(const Bytes& old) {
 Bytes ConvertedCard(const Bytes& old) {
   const auto record = ConvertCardSetup404(old);
   return Bytes(record.begin(), record.end());
+}
+
+std::string ItemName(char letter, const char* extension) {
+  return std::string("ITEMS_") + letter + extension;
+}
+
+// The directory after a finished upgrade of `before`: each old file under .SAV (empty for a
+// category without a file) and its conversion under the old name, nothing else.
+Snapshot Upgraded(const Snapshot& before) {
+  Snapshot after;
+  for (char letter = 'A'; letter <= 'J'; ++letter) {
+    const std::string dat = ItemName(letter, ".DAT");
+    const Bytes old = before.count(dat) ? before.at(dat) : Bytes();
+    after[ItemName(letter, ".SAV")] = old;
+    after[dat] = ConvertedItems(old);
+  }
+  after["CARD.SAV"] = before.at("CARD.DAT");
+  after["CARD.DAT"] = ConvertedCard(before.at("CARD.DAT"));
+  return after;
+}
+
+void Restore(const std::filesystem::path& directory, const Snapshot& files) {
+  for (const auto& entry : std::filesystem::directory_iterator(directory)) {
+    std::filesystem::remove_all(entry.path());
+  }
+  for (const auto& [name, bytes] : files) WriteBytes(directory / name, bytes);
 }
 
 class PaxupgrdTest : public ::testing::Test {
@@ -236,6 +264,154 @@ TEST_F(PaxupgrdTest, SampleWriterMakesA404DirectoryAndNeverOverwrites) {
   run = RunProgram(MAKE_SAMPLE_404_PATH, {sample.string()}, dir_, "");
   EXPECT_EQ(1, run.exit_code);
   EXPECT_NE(std::string::npos, run.err.find("already there")) << run.err;
+}
+
+// ---- A run that was stopped, and the run after it ----
+
+// Every state that the steps of a conversion can be stopped in, made by hand: the next run
+// ends the upgrade with exactly the files of an upgrade that was never stopped.
+TEST_F(PaxupgrdTest, TheRunAfterAStoppedOneFinishesTheJob) {
+  const Snapshot done = Upgraded(before_);
+  const auto take_done = [&](Snapshot& files, char letter) {
+    files[ItemName(letter, ".DAT")] = done.at(ItemName(letter, ".DAT"));
+    files[ItemName(letter, ".SAV")] = done.at(ItemName(letter, ".SAV"));
+  };
+  struct Stop {
+    std::string where;
+    std::function<void(Snapshot&)> make;
+  };
+  const Stop stops[] = {
+      {"while the new ITEMS_A.DAT was written",
+       [](Snapshot& files) { files["ITEMS_A.DAT.tmp00a1f3"] = Bytes(700, 0x5A); }},
+      {"after ITEMS_B.DAT got its .SAV name too",
+       [&](Snapshot& files) {
+         take_done(files, 'A');
+         files["ITEMS_B.SAV"] = files.at("ITEMS_B.DAT");
+         files["ITEMS_B.DAT.tmpbeef01"] = done.at("ITEMS_B.DAT");
+       }},
+      {"after the new ITEMS_B.DAT took its name",
+       [&](Snapshot& files) {
+         take_done(files, 'A');
+         take_done(files, 'B');
+       }},
+      {"after the empty ITEMS_F.DAT was made",
+       [&](Snapshot& files) {
+         for (char letter = 'A'; letter <= 'E'; ++letter) take_done(files, letter);
+         files["ITEMS_F.DAT"] = Bytes();
+       }},
+      {"after CARD.DAT got its .SAV name too",
+       [&](Snapshot& files) {
+         for (char letter = 'A'; letter <= 'J'; ++letter) take_done(files, letter);
+         files["CARD.SAV"] = files.at("CARD.DAT");
+       }},
+      {"after the last step", [&](Snapshot& files) { files = done; }},
+  };
+  for (const Stop& stop : stops) {
+    SCOPED_TRACE("stopped " + stop.where);
+    Snapshot files = before_;
+    stop.make(files);
+    Restore(dir_, files);
+    const ProgramRun run = Upgrade("Y\n");
+    EXPECT_EQ(0, run.exit_code) << run.err;
+    EXPECT_EQ("", run.err);
+    EXPECT_EQ(done, Take(dir_));
+  }
+  // A run over a finished upgrade says so for each file and changes nothing.
+  Restore(dir_, done);
+  const ProgramRun run = Upgrade("Y\n");
+  EXPECT_EQ(0, run.exit_code) << run.err;
+  EXPECT_NE(std::string::npos,
+            run.out.find("Converting ITEMS_A.dat\n ITEMS_A.DAT was converted by an earlier run; "
+                         "its old file is ITEMS_A.SAV\n"))
+      << run.out;
+  EXPECT_NE(std::string::npos, run.out.find(" CARD.DAT was converted by an earlier run")) << run.out;
+  EXPECT_EQ(done, Take(dir_));
+}
+
+// A sysop's kill at any moment: no file the door reads is ever missing or half written, and
+// the next run finishes the job. The item files are large enough for the run to take a while,
+// and the kills are spread over the time a whole run takes.
+TEST_F(PaxupgrdTest, KilledAtAnyMomentLosesNothingAndTheNextRunFinishes) {
+  constexpr std::size_t kRecordsPerFile = 1500;
+  constexpr int kKills = 10;
+  for (char letter = 'A'; letter <= 'J'; ++letter) {
+    WriteBytes(dir_ / ItemName(letter, ".DAT"),
+               testing::RandomRecord(kRecordsPerFile * kItemRecordSize404,
+                                     static_cast<unsigned>(letter)));
+  }
+  before_ = Take(dir_);
+  const Snapshot done = Upgraded(before_);
+
+  const auto started = std::chrono::steady_clock::now();
+  ProgramRun run = Upgrade("Y\n");
+  const auto whole_run = std::chrono::duration_cast<std::chrono::microseconds>(
+      std::chrono::steady_clock::now() - started);
+  ASSERT_EQ(0, run.exit_code) << run.err;
+  ASSERT_EQ(done, Take(dir_));
+
+  int killed = 0;
+  for (int i = 1; i <= kKills; ++i) {
+    const auto moment = whole_run * i / (kKills + 1);
+    SCOPED_TRACE("killed after " + std::to_string(moment.count()) + " us");
+    Restore(dir_, before_);
+    run = RunProgram(PAXUPGRD_PATH, {}, dir_, "Y\n", moment);
+    if (run.exit_code == -1) ++killed;
+    const Snapshot now = Take(dir_);
+    for (const auto& [name, old] : before_) {
+      SCOPED_TRACE(name);
+      ASSERT_TRUE(now.count(name));  // never missing
+      EXPECT_TRUE(now.at(name) == old || now.at(name) == done.at(name));
+    }
+    run = Upgrade("Y\n");
+    EXPECT_EQ(0, run.exit_code) << run.err;
+    EXPECT_EQ(done, Take(dir_));
+  }
+  EXPECT_GT(killed, 0) << "every run ended before its kill; the runs were too short";
+}
+
+// A disk that fills up during the third file: that file stays as it was, its temporary goes,
+// and once there is room the next run finishes the job.
+TEST_F(PaxupgrdTest, AFullDiskLeavesTheOldFileAndTheNextRunFinishes) {
+  const std::filesystem::path disk = dir_ / "disk";
+  std::filesystem::create_directory(disk);
+  if (!upgrade_testing::MountSmallDisk(disk, 256 * 1024)) {
+    GTEST_SKIP() << "no tmpfs can be mounted here (not root, or no CAP_SYS_ADMIN)";
+  }
+  struct Unmount {
+    std::filesystem::path at;
+    ~Unmount() { upgrade_testing::UnmountSmallDisk(at); }
+  } unmount{disk};
+
+  Snapshot files = before_;
+  files["ITEMS_C.DAT"] = testing::RandomRecord(60 * kItemRecordSize404, 3);
+  files["FILLER"] = Bytes(120 * 1024, 1);
+  Restore(disk, files);
+  ProgramRun run = RunProgram(PAXUPGRD_PATH, {}, disk, "Y\n");
+  EXPECT_EQ(2, run.exit_code);
+  EXPECT_NE(std::string::npos, run.err.find("ITEMS_C.DAT")) << run.err;
+  EXPECT_NE(std::string::npos, run.err.find("No space left on device")) << run.err;
+  Snapshot expected = files;
+  const Snapshot done = Upgraded(files);
+  for (const char* name : {"ITEMS_A.DAT", "ITEMS_A.SAV", "ITEMS_B.DAT", "ITEMS_B.SAV"}) {
+    expected[name] = done.at(name);
+  }
+  EXPECT_EQ(expected, Take(disk));
+
+  std::filesystem::remove(disk / "FILLER");
+  files.erase("FILLER");
+  run = RunProgram(PAXUPGRD_PATH, {}, disk, "Y\n");
+  EXPECT_EQ(0, run.exit_code) << run.err;
+  EXPECT_EQ(Upgraded(files), Take(disk));
+}
+
+TEST_F(PaxupgrdTest, HelpSaysWhatItDoesAndTouchesNothing) {
+  for (const char* word : {"--help", "-h"}) {
+    const ProgramRun run = RunProgram(PAXUPGRD_PATH, {word}, dir_, "Y\n");
+    EXPECT_EQ(run.exit_code, 0) << word;
+    EXPECT_EQ(run.out.rfind("usage: paxupgrd", 0), 0u) << word;
+    EXPECT_NE(run.out.find("Exit status"), std::string::npos) << word;
+    EXPECT_EQ(Take(dir_), before_) << word;  // the Y fed to it is not an answer
+  }
 }
 
 }  // namespace

@@ -16,9 +16,15 @@ struct ProgramRun {
 };
 
 // Starts `program` with `arguments` in `directory`, feeds it `input` and waits for it to end.
-// A program still running after `deadline` is killed (exit_code -1).
+// A program still running after `deadline` is killed with SIGKILL (exit_code -1), as a
+// sysop's kill or a power cut would stop it.
 ProgramRun RunProgram(const std::filesystem::path& program, const std::vector<std::string>& arguments,
                       const std::filesystem::path& directory, const std::string& input,
-                      std::chrono::seconds deadline = std::chrono::seconds(60));
+                      std::chrono::microseconds deadline = std::chrono::seconds(60));
+
+// Mounts a tmpfs of `bytes` on the existing directory `directory`, to fill a disk on purpose;
+// false when this process may not mount. Unmount before the directory is removed.
+bool MountSmallDisk(const std::filesystem::path& directory, std::size_t bytes);
+void UnmountSmallDisk(const std::filesystem::path& directory);
 
 }  // namespace paxly::upgrade_testing

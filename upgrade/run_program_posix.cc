@@ -2,11 +2,13 @@
 #include <fcntl.h>
 #include <poll.h>
 #include <signal.h>
+#include <sys/mount.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
 #include <cerrno>
 #include <stdexcept>
+#include <string>
 
 #include "upgrade/run_program.h"
 
@@ -21,7 +23,7 @@ void MakePipe(int fds[2]) {
 
 ProgramRun RunProgram(const std::filesystem::path& program, const std::vector<std::string>& arguments,
                       const std::filesystem::path& directory, const std::string& input,
-                      std::chrono::seconds deadline) {
+                      std::chrono::microseconds deadline) {
   int in[2], out[2], err[2];
   MakePipe(in);
   MakePipe(out);
@@ -56,10 +58,16 @@ ProgramRun RunProgram(const std::filesystem::path& program, const std::vector<st
   std::string* sinks[2] = {&run.out, &run.err};
   int open_count = 2;
   while (open_count > 0) {
-    const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(
-        end - std::chrono::steady_clock::now());
+    const auto left = end - std::chrono::steady_clock::now();
     if (left.count() <= 0) break;
-    if (poll(fds, 2, static_cast<int>(left.count())) < 0 && errno != EINTR) break;
+    // poll counts whole milliseconds; the rest of a shorter wait is slept exactly.
+    const auto whole_ms = std::chrono::duration_cast<std::chrono::milliseconds>(left);
+    if (whole_ms.count() == 0) {
+      const auto rest = std::chrono::duration_cast<std::chrono::microseconds>(left);
+      usleep(static_cast<useconds_t>(rest.count()));
+      continue;
+    }
+    if (poll(fds, 2, static_cast<int>(whole_ms.count())) < 0 && errno != EINTR) break;
     for (int i = 0; i < 2; ++i) {
       if (fds[i].fd < 0 || fds[i].revents == 0) continue;
       char buffer[4096];
@@ -82,5 +90,13 @@ ProgramRun RunProgram(const std::filesystem::path& program, const std::vector<st
   run.exit_code = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
   return run;
 }
+
+bool MountSmallDisk(const std::filesystem::path& directory, std::size_t bytes) {
+  const std::string options = "size=" + std::to_string(bytes);
+  return mount("paxly-small-disk", directory.c_str(), "tmpfs", MS_NOSUID | MS_NODEV,
+               options.c_str()) == 0;
+}
+
+void UnmountSmallDisk(const std::filesystem::path& directory) { umount2(directory.c_str(), MNT_DETACH); }
 
 }  // namespace paxly::upgrade_testing

@@ -56,21 +56,22 @@ void WriteLines(std::ostream& out, const std::string_view (&lines)[N]) {
   out.flush();
 }
 
-// Converts the ten item files and CARD.DAT in order; false when an old file vanished.
-bool ConvertAll(const std::filesystem::path& directory, std::ostream& out) {
+void NoteEarlierRun(ConvertOutcome outcome, std::string_view name, std::string_view save_name,
+                    std::ostream& out) {
+  if (outcome != ConvertOutcome::kAlreadyConverted) return;
+  out << " " << name << " was converted by an earlier run; its old file is " << save_name
+      << "\n";
+}
+
+// Converts the ten item files and CARD.DAT in order.
+void ConvertAll(const std::filesystem::path& directory, std::ostream& out) {
   for (char letter = 'A'; letter <= 'J'; ++letter) {
     out << "Converting ITEMS_" << letter << ".dat\n" << std::flush;
-    if (ConvertItemFile(directory, letter) != ConvertOutcome::kConverted) {
-      out << " Sorry But I can't find your Old ITEMS_" << letter << ".DAT file!\n";
-      return false;
-    }
+    const std::string name = std::string("ITEMS_") + letter;
+    NoteEarlierRun(ConvertItemFile(directory, letter), name + ".DAT", name + ".SAV", out);
   }
   out << "Converting CARD.DAT\n" << std::flush;
-  if (ConvertCardFile(directory) != ConvertOutcome::kConverted) {
-    out << " Sorry But I can't find your Old CARD.DAT file!\n";
-    return false;
-  }
-  return true;
+  NoteEarlierRun(ConvertCardFile(directory), "CARD.DAT", "CARD.SAV", out);
 }
 
 }  // namespace
@@ -85,7 +86,7 @@ int RunUpgrade(const std::filesystem::path& directory, UpgradeConsole& console) 
       return kUpgradeFailed;
     }
     console.clear_screen();
-    if (!ConvertAll(directory, console.out)) return kUpgradeFailed;
+    ConvertAll(directory, console.out);
   } catch (const FileIoError& error) {
     console.out.flush();
     console.err << "Run-time input/output error: " << error.file() << ": " << error.reason()

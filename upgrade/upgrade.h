@@ -9,7 +9,9 @@
 // CARD.DAT, if there is one, exactly 533 bytes: anything else is not a 4.04 file, and
 // converting it would corrupt it. A .SAV name that already exists (in any letter case) stops
 // the upgrade at that file, as an input/output error naming it; files converted before stay
-// converted, the rest stay as they were.
+// converted, the rest stay as they were. The one exception is a run that was stopped (a full
+// disk, a kill): its .SAV files and converted files are recognised, and a second run finishes
+// the job (see convert_files.h).
 
 #include <filesystem>
 #include <functional>

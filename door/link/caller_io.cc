@@ -18,6 +18,8 @@ constexpr int kDeadlineSlackMs = 20;
 // A wait is woken at least this often, so that SIGTERM and a carrier check are seen even
 // when no deadline is near.
 constexpr int kLongestWaitMs = 60'000;
+// The longest a pause sleeps before it looks at the signal flags again.
+constexpr int kPauseSliceMs = 100;
 // Text lines the door shows are texts of up to 255 characters; longer lines are cut.
 constexpr std::size_t kMaxShownLine = 255;
 // DOS text files end at Ctrl-Z (display files often carry a record after it).
@@ -76,7 +78,15 @@ void DoorIo::AdoptLine(std::unique_ptr<Line> line) {
 // --- Output ---------------------------------------------------------------------------------
 
 void DoorIo::SendToCaller(std::string_view bytes) {
-  if (Remote() && line_ != nullptr && !bytes.empty()) line_->Send(bytes);
+  if (!Remote() || line_ == nullptr || bytes.empty()) return;
+  held_output_ += bytes;
+  if (held_output_.size() >= kHeldOutputLimit) FlushCaller();
+}
+
+void DoorIo::FlushCaller() {
+  if (held_output_.empty()) return;
+  if (Remote() && line_ != nullptr) line_->Send(held_output_);
+  held_output_.clear();
 }
 
 void DoorIo::LocalText(std::string_view text) {
@@ -154,18 +164,25 @@ void DoorIo::LocalTextAt(int column, int row, std::string_view text, uint8_t att
   screen_.WriteAt(column, row, text, attribute);
 }
 
-void DoorIo::Flush() { console_->Present(screen_); }
+void DoorIo::Flush() {
+  FlushCaller();
+  console_->Present(screen_);
+}
 
 void DoorIo::Pause(int milliseconds) {
   Flush();
-  clock_.Sleep(std::chrono::milliseconds(milliseconds));
+  // In slices: SIGTERM or SIGHUP must end the visit within one, not after the pause.
+  for (int left = milliseconds; left > 0; left -= kPauseSliceMs) {
+    CheckTerminate();
+    clock_.Sleep(std::chrono::milliseconds(std::min(left, kPauseSliceMs)));
+  }
 }
 
-void DoorIo::OpenRealConsole(bool caller_on_stdio) {
+void DoorIo::OpenRealConsole(const ConsoleRequest& request) {
   if (!console_opener_) return;
   ConsoleOpener opener = std::move(console_opener_);
   console_opener_ = nullptr;
-  if (auto opened = opener(caller_on_stdio)) {
+  if (auto opened = opener(request)) {
     owned_console_ = std::move(opened);
     console_ = owned_console_.get();
   }
@@ -188,6 +205,7 @@ int DoorIo::MinutesOn() const { return static_cast<int>(SecondsSinceStart() / 60
 int DoorIo::MinutesLeft() const { return caller_.MinutesAllowed - MinutesOn(); }
 
 bool DoorIo::KeyWaiting() {
+  FlushCaller();
   if (console_->KeyWaiting()) return true;
   return Remote() && line_ != nullptr && line_->ByteWaiting();
 }
@@ -280,7 +298,7 @@ unsigned char DoorIo::NextLocalKey() {
 }
 
 std::optional<std::string> DoorIo::ReadLocalLine(std::size_t max_length) {
-  OpenRealConsole(false);
+  OpenRealConsole(ConsoleRequestFor(std::nullopt));
   if (console_->Headless()) return std::nullopt;
   std::string line;
   for (;;) {
@@ -305,7 +323,9 @@ std::optional<std::string> DoorIo::ReadLocalLine(std::size_t max_length) {
 
 int DoorIo::WaitForByte(int seconds) {
   if (!Remote() || line_ == nullptr) return -1;
+  FlushCaller();
   int b = line_->WaitForByte(std::chrono::seconds(seconds));
+  CheckTerminate();
   if (b < 0 && !line_->CarrierPresent()) throw DoorExit{0};
   return b;
 }
@@ -317,7 +337,8 @@ int DoorIo::ShowTextFile(std::string_view path, bool paged) {
       path, [this](const std::string& name) { return LookupEnv(name); }, door_directory_);
   std::error_code ec;
   if (!std::filesystem::exists(file, ec)) return 2;  // DOS: file not found
-  if (std::filesystem::is_directory(file, ec)) return 5;
+  // A directory, or a FIFO that would hold the open until someone wrote to it.
+  if (!std::filesystem::is_regular_file(file, ec)) return 5;
   std::ifstream in(file, std::ios::binary);
   if (!in) return 5;  // DOS: access denied
   int counter = 0;
@@ -391,13 +412,17 @@ void DoorIo::WaitUntilCarrierDrops(double seconds) {
   // Polls the carrier a few times a second; the line gives no event for it on every kind.
   constexpr auto kStep = std::chrono::milliseconds(100);
   const MonoTime end = clock_.Monotonic() + std::chrono::milliseconds(static_cast<int>(seconds * 1000));
-  while (line_->CarrierPresent() && clock_.Monotonic() < end) clock_.Sleep(kStep);
+  while (line_->CarrierPresent() && clock_.Monotonic() < end) {
+    if (signals_ != nullptr && signals_->terminate) return;
+    clock_.Sleep(kStep);
+  }
 }
 
 void DoorIo::HangUp() {
   if (!Remote() || line_ == nullptr) return;
   // 180 ticks of the PC clock at 18.2 per second.
   constexpr double kHangUpWait = 180 / 18.2;
+  FlushCaller();
   line_->SetDtr(false);
   WaitUntilCarrierDrops(kHangUpWait);
   line_->SetDtr(true);

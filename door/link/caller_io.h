@@ -7,8 +7,12 @@
 // carrier drops, the caller stops typing (three lapses of more than 60 seconds), the time is
 // used up. Every end unwinds as DoorExit to RunWithExitHandler.
 //
-// The console is drawn at flush points (before a key wait or a pause), not per character;
-// SendText hands its whole text to the line in one send.
+// Both screens are drawn at flush points, not per call: the caller's output is held in one
+// buffer and handed to the line in one send before a key wait or KeyWaiting, before a pause,
+// before an outside program or the shell gets the line, at a hang-up and at the exit, and
+// whenever the held bytes reach kHeldOutputLimit (so a long text keeps a slow line busy
+// rather than arriving all at once at the end). The bytes on the wire are the same as if
+// every call had been sent at once; only their grouping into sends differs.
 //
 // One DoorIo per program, created by main from the real line, console and clock; tests build
 // one on the platform fakes.
@@ -58,6 +62,9 @@ inline constexpr int kScanF9 = 67;
 inline constexpr int kScanF10 = 68;
 inline constexpr int kScanHome = 71;
 inline constexpr int kScanAltD = 32;
+
+// The caller's output is sent once this much is held, flush point or not.
+inline constexpr std::size_t kHeldOutputLimit = 4096;
 
 // Builds the full colour sequence for a combined value (fore OR back x 16), e.g. 0x1E gives
 // ESC [0;1;33;44m. Pure; SetColor sends it.
@@ -126,8 +133,11 @@ class DoorIo {
   // Reads a line typed on the local keyboard, echoed locally; nullopt when the console has
   // no keyboard (headless).
   std::optional<std::string> ReadLocalLine(std::size_t max_length);
-  // Draws the model on the sysop's terminal now (a flush point).
+  // Sends the caller's held output and draws the model on the sysop's terminal (a flush
+  // point).
   void Flush();
+  // Sends the caller's held output only (before the line is used for anything else).
+  void FlushCaller();
   // Flushes, then waits `milliseconds` without reading keys.
   void Pause(int milliseconds);
 
@@ -160,9 +170,9 @@ class DoorIo {
   // Hands the door a line it owns from now on (StartDoor uses it for the opened line).
   void AdoptLine(std::unique_ptr<Line> line);
   // The door's main starts on a headless console and gives an opener here: StartDoor calls
-  // it once it knows whether the caller is on our standard input and output (then the
-  // sysop's terminal cannot be), and the local logon calls it before asking for the name.
-  using ConsoleOpener = std::function<std::unique_ptr<Console>(bool caller_on_stdio)>;
+  // it once the caller's line is open (a terminal that is the caller's can then be told and
+  // refused), and the local logon calls it before asking for the name.
+  using ConsoleOpener = std::function<std::unique_ptr<Console>(const ConsoleRequest& request)>;
   void SetConsoleOpener(ConsoleOpener opener) { console_opener_ = std::move(opener); }
   // Replaces the shell run by DropToDos (tests); the default is platform's RunShell.
   using ShellRunner = std::function<ProcessStatus(const Environment&)>;
@@ -190,7 +200,10 @@ class DoorIo {
   // starts with `first_of_answer`; the rest of the answer is read and dropped.
   bool AskTerminal(std::string_view query, int erased, int first_of_answer);
 
-  void OpenRealConsole(bool caller_on_stdio);
+  void OpenRealConsole(const ConsoleRequest& request);
+  // What the console opener is told, for the line of that name (nullopt: none) and the line
+  // opened so far.
+  ConsoleRequest ConsoleRequestFor(const std::optional<std::string>& line_name) const;
   void Idle(double reference);
   double SecondsSinceStart() const;
   void ParseIrq(const std::vector<std::string>& params);
@@ -217,6 +230,9 @@ class DoorIo {
   double start_seconds_ = 0;
   bool help_shown_ = false;
   bool chat_active_ = false;
+  bool local_asked_ = false;  // "/L" on the command line, known before the drop file is read
+  // The caller's output since the last flush point.
+  std::string held_output_;
 };
 
 // Exit status after a run-time error (an unexpected failure, not an end of the visit).

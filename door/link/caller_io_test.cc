@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <fstream>
+#include <functional>
 
 #include "common/test_temp_dir.h"
 #include "door/link/link_test_fixture.h"
@@ -27,7 +28,7 @@ TEST_P(ColorTable, SendsTheFullSequenceAndSetsTheLocalAttribute) {
   DoorFixture f;
   f.io->SetColor(GetParam().fore, GetParam().back);
   f.io->SetColor(GetParam().fore, GetParam().back);  // no cache: sent again
-  EXPECT_EQ(f.line.Sent(), GetParam().sequence + GetParam().sequence);
+  EXPECT_EQ(f.Wire(), GetParam().sequence + GetParam().sequence);
   EXPECT_EQ(f.io->Attribute(), GetParam().attribute);
   EXPECT_EQ(f.io->CurrentFore(), GetParam().attribute & 15);
   EXPECT_EQ(f.io->CurrentBack(), GetParam().attribute >> 4);
@@ -39,14 +40,67 @@ INSTANTIATE_TEST_SUITE_P(Examples, ColorTable,
                                            ColorCase{143, 4, "\x1b[0;5;1;37;41m", 0xCF},
                                            ColorCase{3, 6, "\x1b[0;36;43m", 0x63},
                                            // a background of 8 or more turns blink on
-                                           ColorCase{15, 9, "\x1b[0;5;1;37;44m", 0x9F}));
+                                           ColorCase{15, 9, "\x1b[0;5;1;37;44m", 0x9F}),
+                         [](const ::testing::TestParamInfo<ColorCase>& info) {
+                           return "fore_" + std::to_string(info.param.fore) + "_back_" +
+                                  std::to_string(info.param.back);
+                         });
 
-TEST(SendText, WholeTextInOneSendAndOnTheLocalScreen) {
+TEST(SendText, OnTheLocalScreenAtOnceOnTheLineAtTheFlushPoint) {
   DoorFixture f;
   f.io->SendText("Hello\xFE there");
-  EXPECT_EQ(f.line.Sent(), "Hello\xFE there");
-  EXPECT_EQ(f.line.SendCalls(), 1);
   EXPECT_EQ(f.Row(1), "Hello\xFE there");
+  EXPECT_EQ(f.line.SendCalls(), 0) << "held until a flush point";
+  EXPECT_EQ(f.Wire(), "Hello\xFE there");
+  EXPECT_EQ(f.line.SendCalls(), 1);
+}
+
+// A screen of texts, colours and cursor moves goes out in one send at the next flush point,
+// byte for byte what the calls would have sent one by one.
+TEST(HeldOutput, EachFlushPointSendsEverythingHeldInOneSend) {
+  struct Case {
+    const char* name;
+    std::function<void(DoorFixture&)> flush_point;
+  };
+  const Case cases[] = {
+      {"a key wait", [](DoorFixture& f) { f.line.Type("k"); f.io->GetKey(); }},
+      {"KeyWaiting", [](DoorFixture& f) { f.io->KeyWaiting(); }},
+      {"a pause", [](DoorFixture& f) { f.io->Pause(10); }},
+      {"Flush (before an outside program)", [](DoorFixture& f) { f.io->Flush(); }},
+      {"a wait for one byte", [](DoorFixture& f) { f.io->WaitForByte(1); }},
+      {"a hang-up", [](DoorFixture& f) { f.io->HangUp(); }},
+      {"the exit handler", [](DoorFixture& f) { f.io->ExitHandler(); }},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    DoorFixture f;
+    f.io->SetColor(14, 1);
+    f.io->MoveCursor(3, 4);
+    f.io->SendText("Menu");
+    f.io->SendLine("line");
+    f.io->RingBell();
+    EXPECT_EQ(f.line.SendCalls(), 0);
+    c.flush_point(f);
+    EXPECT_EQ(f.line.SendCalls() > 0 ? f.line.Sent().substr(0, 51) : "",
+              "\x1b[0;1;33;44m\x1b[4;3HMenuline\x1b[0;37;40m\r\n\x1b[0;1;33;44m\a");
+    EXPECT_EQ(f.line.SendCalls(), 1);
+  }
+}
+
+// A long text is not held whole: once kHeldOutputLimit bytes are held they are sent, so a
+// file of N bytes takes at most ceil(N / kHeldOutputLimit) sends.
+TEST(HeldOutput, SentWhenTheLimitIsReached) {
+  DoorFixture f;
+  const std::string piece(100, 'x');
+  const int pieces = 300;
+  for (int i = 0; i < pieces; ++i) f.io->SendText(piece);
+  EXPECT_GE(f.line.SendCalls(), 1);
+  EXPECT_LT(f.line.Sent().size(), piece.size() * pieces);
+  f.io->Flush();
+  EXPECT_EQ(f.line.Sent(), std::string(piece.size() * pieces, 'x'));
+  const std::size_t most =
+      (piece.size() * pieces + kHeldOutputLimit - 1) / kHeldOutputLimit;
+  EXPECT_LE(static_cast<std::size_t>(f.line.SendCalls()), most);
 }
 
 TEST(SendText, LocalVisitSendsNothing) {
@@ -61,14 +115,13 @@ TEST(SendText, LocalVisitSendsNothing) {
 TEST(SendLine, EndsTheLineInLightGreyAndRestoresTheColour) {
   DoorFixture f;
   f.io->SetColor(14, 1);
-  f.line.TakeSent();
+  f.TakeWire();
   f.io->SendLine("Hi");
-  EXPECT_EQ(f.line.Sent(), "Hi\x1b[0;37;40m\r\n\x1b[0;1;33;44m");
-  EXPECT_EQ(f.line.SendCalls(), 2);  // the SetColor, then the whole line in one
+  EXPECT_EQ(f.Wire(), "Hi\x1b[0;37;40m\r\n\x1b[0;1;33;44m");
   EXPECT_EQ(f.io->Attribute(), 0x1E);
   EXPECT_EQ(f.screen.CursorRow(), 2);
   f.io->SendLine("\x1b[0;31mred");  // a colour inside the text is the one restored
-  EXPECT_EQ(f.line.Sent().substr(f.line.Sent().size() - 10), "\x1b[0;31;40m");
+  EXPECT_EQ(f.Wire().substr(f.Wire().size() - 10), "\x1b[0;31;40m");
 }
 
 TEST(CallerOutput, AnsiOffDropsColourAndCursorButKeepsText) {
@@ -78,7 +131,7 @@ TEST(CallerOutput, AnsiOffDropsColourAndCursorButKeepsText) {
   f.io->MoveCursor(10, 10);
   f.io->SendLine("Hi");
   f.io->ClearScreen();
-  EXPECT_EQ(f.line.Sent(), "Hi\r\n\f");
+  EXPECT_EQ(f.Wire(), "Hi\r\n\f");
   EXPECT_EQ(f.io->Attribute(), 7);
   EXPECT_EQ(f.screen.CursorRow(), 1);
 }
@@ -90,7 +143,7 @@ TEST(CallerOutput, MoveCursorAndClearScreenSequences) {
   EXPECT_EQ(f.screen.CursorColumn(), 12);
   EXPECT_EQ(f.screen.CursorRow(), 7);
   f.io->ClearScreen();
-  EXPECT_EQ(f.line.Sent(), "junk\x1b[7;12H\x1b[2J");
+  EXPECT_EQ(f.Wire(), "junk\x1b[7;12H\x1b[2J");
   EXPECT_EQ(f.Row(1), "");
   EXPECT_NE(f.Row(25), "");  // the status rows are drawn again, locally only
 }
@@ -98,8 +151,21 @@ TEST(CallerOutput, MoveCursorAndClearScreenSequences) {
 TEST(CallerOutput, RemoteBellGoesToTheCallerOnly) {
   DoorFixture f;
   f.io->RingBell();
-  EXPECT_EQ(f.line.Sent(), "\a");
+  EXPECT_EQ(f.Wire(), "\a");
   EXPECT_EQ(f.console.Bells(), 0);
+}
+
+// A pause looks at the signals while it lasts: SIGTERM ends the visit within a slice of it.
+TEST(Pause, SignalEndsItWithinASlice) {
+  DoorFixture f;
+  SignalFlags flags;
+  DoorIo io(f.caller, f.screen, f.console, f.clock, &f.line, {}, &flags);
+  f.clock.OnIdle([](FakeClock&, MonoTime) {});
+  io.Pause(50);
+  EXPECT_EQ(f.clock.TotalSlept(), 50ms);
+  flags.terminate = 1;
+  EXPECT_TRUE(DoorFixture::Ends([&] { io.Pause(10'000); }));
+  EXPECT_LT(f.clock.TotalSlept(), 50ms + 1s);
 }
 
 // --- GetKey ---------------------------------------------------------------------------------
@@ -151,7 +217,7 @@ TEST(GetKey, ThreeLapsesOfSilenceEndTheVisit) {
   EXPECT_GT(f.Elapsed(), 181);
   EXPECT_LT(f.Elapsed(), 184);
   EXPECT_EQ(f.clock.TotalSlept(), 1000ms);
-  EXPECT_NE(f.line.Sent().find("Keyboard input time has expired!"), std::string::npos);
+  EXPECT_NE(f.Wire().find("Keyboard input time has expired!"), std::string::npos);
 }
 
 TEST(GetKey, TimeUsedUpEndsTheVisit) {
@@ -172,6 +238,24 @@ TEST(GetKey, TwoF6PressesWithEightMinutesLeftEndTheVisit) {
   EXPECT_EQ(f.caller.MinutesAllowed, -2);
   EXPECT_EQ(f.Row(22), "Sorry, your time has expired!");
   EXPECT_LT(f.Elapsed(), 2);
+}
+
+// The sysop's time keys stop at the ends of the minutes' range instead of wrapping round:
+// F7 at the top would otherwise end the visit as time used up, F6 at the bottom give hours.
+TEST(GetKey, F7AtTheTopOfTheMinutesAndF6AtTheBottomDoNotWrap) {
+  DoorFixture f;
+  f.caller.MinutesAllowed = 32767;
+  f.console.PressExtended(kScanF7);
+  f.console.PressKeys("x");
+  EXPECT_EQ(f.io->GetKey(), 'x');
+  EXPECT_EQ(f.caller.MinutesAllowed, 32767);
+
+  DoorFixture g;
+  g.caller.MinutesAllowed = -32768;
+  g.console.PressExtended(kScanF6);
+  EXPECT_TRUE(DoorFixture::Ends([&] { g.io->GetKey(); }));
+  EXPECT_EQ(g.caller.MinutesAllowed, -32768);
+  EXPECT_EQ(g.Row(22), "Sorry, your time has expired!");
 }
 
 TEST(GetKey, SysopKeyRestartsTheInactivityTiming) {
@@ -243,15 +327,15 @@ class ShowTextFileTest : public ::testing::Test {
 TEST_F(ShowTextFileTest, TwentyThreeLinesShowNoPrompt) {
   WriteLines("T.TXT", 23);
   EXPECT_EQ(f.io->ShowTextFile("t.txt", true), 0);
-  EXPECT_EQ(Count(f.line.Sent(), "line "), 23);
-  EXPECT_EQ(Count(f.line.Sent(), "<S>top"), 0);
+  EXPECT_EQ(Count(f.Wire(), "line "), 23);
+  EXPECT_EQ(Count(f.Wire(), "<S>top"), 0);
 }
 
 TEST_F(ShowTextFileTest, TwentyFourLinesShowThePromptAfterTheLastAndEraseIt) {
   WriteLines("T.TXT", 24);
   f.line.Type("\r");
   EXPECT_EQ(f.io->ShowTextFile("T.TXT", true), 0);
-  const std::string sent = f.line.Sent();
+  const std::string sent = f.Wire();
   EXPECT_EQ(Count(sent, "<S>top, <N>onstop, <ENTER> to continue"), 1);
   EXPECT_GT(sent.find("<S>top"), sent.find("line 24"));
   EXPECT_EQ(Count(sent, "\b \b"), 38);
@@ -259,23 +343,40 @@ TEST_F(ShowTextFileTest, TwentyFourLinesShowThePromptAfterTheLastAndEraseIt) {
   EXPECT_EQ(f.line.BufferedCount(), 0u);
 }
 
+// Every page after an Enter is 24 lines again: the prompts come after lines 24 and 48, and
+// never sooner on a later page.
+TEST_F(ShowTextFileTest, EachPageAfterEnterIsTwentyFourLinesLong) {
+  WriteLines("T.TXT", 60);
+  f.line.Type("\r\r");
+  f.io->ShowTextFile("T.TXT", true);
+  const std::string sent = f.Wire();
+  EXPECT_EQ(Count(sent, "line "), 60);
+  EXPECT_EQ(Count(sent, "<S>top"), 2);
+  const std::size_t first = sent.find("<S>top");
+  const std::size_t second = sent.find("<S>top", first + 1);
+  EXPECT_GT(first, sent.find("line 24\x1b"));
+  EXPECT_LT(first, sent.find("line 25\x1b"));
+  EXPECT_GT(second, sent.find("line 48\x1b"));
+  EXPECT_LT(second, sent.find("line 49\x1b"));
+}
+
 TEST_F(ShowTextFileTest, SStopsAndNGoesOnWithoutPrompts) {
   WriteLines("T.TXT", 100);
   f.line.Type("xs");  // other keys are ignored; s counts as S
   f.io->ShowTextFile("T.TXT", true);
-  EXPECT_EQ(Count(f.line.Sent(), "line "), 24);
-  f.line.TakeSent();
+  EXPECT_EQ(Count(f.Wire(), "line "), 24);
+  f.TakeWire();
   f.line.Type("n");
   f.io->ShowTextFile("T.TXT", true);
-  EXPECT_EQ(Count(f.line.Sent(), "line "), 100);
-  EXPECT_EQ(Count(f.line.Sent(), "<S>top"), 1);
+  EXPECT_EQ(Count(f.Wire(), "line "), 100);
+  EXPECT_EQ(Count(f.Wire(), "<S>top"), 1);
 }
 
 TEST_F(ShowTextFileTest, UnpagedAndOddLineEnds) {
   std::ofstream(dir_ / "MIX.TXT", std::ios::binary)
       << "one\ntwo\r\n" << std::string(300, 'x') << "\nlast\x1a" << "hidden after ctrl-z";
   EXPECT_EQ(f.io->ShowTextFile("MIX.TXT", false), 0);
-  const std::string sent = f.line.Sent();
+  const std::string sent = f.Wire();
   EXPECT_NE(sent.find("one\x1b"), std::string::npos);
   EXPECT_NE(sent.find("two\x1b"), std::string::npos);
   EXPECT_NE(sent.find(std::string(255, 'x') + "\x1b"), std::string::npos);

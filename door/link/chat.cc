@@ -129,6 +129,7 @@ void DoorIo::SplitChat() {
     }
   };
   for (;;) {
+    FlushCaller();  // each turn waits for a key: what was typed is seen first
     if (console_->KeyWaiting()) {
       start_key();
       unsigned char key = HandleLocalKey();
@@ -173,6 +174,7 @@ void DoorIo::LineChat() {
   };
 
   for (;;) {
+    FlushCaller();  // each turn waits for a key: what was typed is seen first
     if (Remote() && CarrierLost()) throw DoorExit{0};
     double now = Now();
     double since = now - refreshed;

@@ -29,7 +29,7 @@ void PaintBefore(DoorFixture& f) {
   f.io->SetColor(kLightGreen, kBlack);
   f.io->SendText(std::string(80, '#'));  // fills row 23 and scrolls the window
   f.io->MoveCursor(5, 3);
-  f.line.TakeSent();
+  f.TakeWire();
 }
 
 TEST(SplitChat, SysopAndCallerWriteInTheirHalvesAndColours) {
@@ -39,7 +39,7 @@ TEST(SplitChat, SysopAndCallerWriteInTheirHalvesAndColours) {
   f.clock.OnIdle([&](FakeClock&, MonoTime) { f.console.PressKey(27); });
   f.io->ChatMode();
   // The screen is repainted afterwards: look at what the caller was sent.
-  const std::string sent = f.line.Sent();
+  const std::string sent = f.Wire();
   EXPECT_NE(sent.find("\f\x1b[11;1H\x1b[0;1;33;40m" + std::string(80, '\xCD')), std::string::npos);
   EXPECT_NE(sent.find("\x1b[11;33H[\x1b[0;1;32;40m Chat Mode \x1b[0;1;33;40m]"), std::string::npos);
   EXPECT_NE(sent.find("\x1b[1;1H\x1b[0;1;37;40mHi"), std::string::npos);
@@ -84,7 +84,7 @@ TEST(SplitChat, WordCrossingColumnEightyMovesToTheNextLine) {
   const LocalScreen during = ScreenDuringChat(f);
   EXPECT_EQ(testing::RowText(during, 1), std::string(75, 'a'));
   EXPECT_EQ(testing::RowText(during, 2), "bcdefg");
-  EXPECT_EQ(Count(f.line.Sent(), "\b \b"), 4);  // "bcd" and the blank
+  EXPECT_EQ(Count(f.Wire(), "\b \b"), 4);  // "bcd" and the blank
 }
 
 TEST(SplitChat, RepaintsTheScreenItInterruptedExceptTheLastTwoCells) {
@@ -104,7 +104,7 @@ TEST(SplitChat, RepaintsTheScreenItInterruptedExceptTheLastTwoCells) {
   EXPECT_EQ(f.screen.CursorColumn(), 5);
   EXPECT_EQ(f.screen.CursorRow(), 3);
   EXPECT_EQ(f.io->Attribute(), before.At(1, 22).attribute);  // light green, as it was
-  const std::string sent = f.line.Sent();
+  const std::string sent = f.Wire();
   const std::size_t repaint = sent.rfind("\x1b[2J");
   ASSERT_NE(repaint, std::string::npos);
   EXPECT_EQ(sent.substr(sent.size() - 6), "\x1b[3;5H");
@@ -115,7 +115,7 @@ TEST(SplitChat, F10DuringAChatStartsNoSecondOne) {
   f.console.PressExtended(kScanF10);
   f.console.PressKey(27);
   f.io->ChatMode();
-  EXPECT_EQ(Count(f.line.Sent(), " Chat Mode "), 1);
+  EXPECT_EQ(Count(f.Wire(), " Chat Mode "), 1);
 }
 
 // A sysop key that is acted on (F7) is no key of the chat: the caller's byte that follows
@@ -138,7 +138,7 @@ TEST(LineChat, WithoutAnsiTheLinesAreMarkedAndKeysEchoed) {
   f.console.PressKeys("ab\r");
   f.console.PressKey(27);
   f.io->ChatMode();
-  const std::string sent = f.line.Sent();
+  const std::string sent = f.Wire();
   EXPECT_NE(sent.find("\x1b[6n"), std::string::npos);
   EXPECT_NE(sent.find("\r\nChat mode entered..........\r\n\r\nab\r\n\r\n"), std::string::npos);
   EXPECT_NE(sent.find("Chat mode ended.........."), std::string::npos);
@@ -184,7 +184,7 @@ TEST(DropToDos, TellsTheCallerRunsTheShellAndRepaints) {
   EXPECT_EQ(f.io->GetKey(), 'k');
   EXPECT_TRUE(ran);
   EXPECT_FALSE(f.console.Suspended());
-  const std::string sent = f.line.Sent();
+  const std::string sent = f.Wire();
   // The caller is told in yellow; on return the old colour comes back once before the clear.
   EXPECT_NE(sent.find("Your sysop has dropped to DOS.....\x1b[0;37;40m\r\n\x1b[0;1;33;40m"
                       "\x1b[0;1;32;40m\x1b[2J"),

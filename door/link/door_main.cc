@@ -13,14 +13,14 @@ int RunDoorProgram(int argc, char** argv, const std::function<void(DoorIo&)>& vi
   SystemClock clock;
   LocalScreen screen;
   CallerInfo caller;
-  // Until the line is known the console stays headless: the caller may be on our own
-  // standard input and output (DOOR32.SYS says so only once it has been read).
+  // Until the line is open the console stays headless: the caller may be on our own
+  // standard input and output, or on a terminal that is also ours.
   std::unique_ptr<Console> placeholder = MakeHeadlessConsole();
   std::error_code ec;
   DoorIo io(caller, screen, *placeholder, clock, nullptr, environment, &signals,
             std::filesystem::current_path(ec));
-  io.SetConsoleOpener([&environment](bool caller_on_stdio) {
-    return OpenConsole(environment, caller_on_stdio);
+  io.SetConsoleOpener([&environment](const ConsoleRequest& request) {
+    return OpenConsole(environment, request);
   });
   std::vector<std::string> params(argv + std::min(argc, 1), argv + argc);
   return RunWithExitHandler(io, [&] {

@@ -2,12 +2,14 @@
 
 #include <algorithm>
 #include <array>
-#include <fstream>
 #include <functional>
 #include <limits>
 
 #include "common/dos_path.h"
+#include "common/file_io_error.h"
+#include "common/shared_file.h"
 #include "door/link/caller_io.h"
+#include "door/link/screen_text.h"
 
 namespace paxly {
 namespace {
@@ -387,33 +389,49 @@ bool ReadPcboardUsers(std::string_view bytes, int record_number, CallerInfo& cal
 
 namespace {
 
+// Messages name paths and files from the configuration and the command line: their control
+// characters are blanked like any other text from a file.
 void Message(DoorIo& io, std::string_view text) {
-  io.LocalMessage(std::string(kMessageMark) + std::string(text));
+  io.LocalMessage(std::string(kMessageMark) + BlankedControls(std::string(text)));
 }
 
 [[noreturn]] void Fail(DoorIo& io, std::string_view text) {
-  io.LocalMessage(std::string(kErrorBells) + kMessageMark + std::string(text));
+  io.LocalMessage(std::string(kErrorBells) + kMessageMark + BlankedControls(std::string(text)));
   throw DoorExit{0};
 }
 
-// Reads at most `limit` bytes of the file; nullopt when it cannot be opened or read.
-std::optional<std::string> ReadFilePrefix(const std::filesystem::path& path, std::size_t limit) {
-  std::error_code ec;
-  if (std::filesystem::is_directory(path, ec)) return std::nullopt;
-  std::ifstream in(path, std::ios::binary);
-  if (!in) return std::nullopt;
-  std::string data(limit, '\0');
-  in.read(data.data(), static_cast<std::streamsize>(limit));
-  if (in.bad()) return std::nullopt;
-  data.resize(static_cast<std::size_t>(in.gcount()));
-  return data;
+// The texts of CallerInfo are shown on both screens and written to the logs.
+void BlankCallerTexts(CallerInfo& caller) {
+  for (std::string* text : {&caller.UserName, &caller.Alias, &caller.Location, &caller.Phone,
+                            &caller.SysopName, &caller.BbsName}) {
+    *text = BlankedControls(std::move(*text));
+  }
 }
 
-bool Exists(const std::filesystem::path& path) {
-  std::error_code ec;
-  if (std::filesystem::is_directory(path, ec)) return false;
-  std::ifstream in(path, std::ios::binary);
-  return static_cast<bool>(in);
+// What opening a file of the BBS came to: its first bytes, or why there are none.
+struct FileRead {
+  OpenStatus status = OpenStatus::kFailed;
+  std::string bytes;   // at most the limit asked for
+  std::string reason;  // the system's reason when the open or the read failed
+  bool read_failed = false;
+};
+
+// Opens the file (never waiting: a FIFO or a device is refused) and reads at most `limit`
+// bytes from `offset`, so that a huge or endless file cannot exhaust memory.
+FileRead ReadFilePart(const std::filesystem::path& path, std::int64_t offset, std::size_t limit) {
+  FileRead read;
+  OpenResult opened = SharedFile::Open(path, OpenOptions{Access::kRead});
+  read.status = opened.status;
+  read.reason = opened.reason;
+  if (!opened.file) return read;
+  try {
+    read.bytes = opened.file->ReadUpTo(offset, limit);
+    opened.file->Close();
+  } catch (const FileIoError& error) {
+    read.read_failed = true;
+    read.reason = error.reason();
+  }
+  return read;
 }
 
 EnvironmentLookup LookupOf(DoorIo& io) {
@@ -432,47 +450,56 @@ std::string ReadErrorText(BbsType type, const std::string& upper_path, std::stri
   }
 }
 
-// Tests that the file is there, then reads it; every failure ends the visit with its text.
-std::string ReadDropFileBytes(DoorIo& io, std::string_view name, const std::string& upper_path) {
-  std::filesystem::path path = DropFilePath(io, name);
-  if (!Exists(path)) Fail(io, "ERROR: " + upper_path + std::string(name) + " not found!");
-  auto bytes = ReadFilePrefix(path, kMaxDropFileBytes);
-  if (!bytes) Fail(io, "ERROR opening file:  " + upper_path + std::string(name) + "!");
-  return *bytes;
+// A file that is there but cannot be opened says why (a permission, a FIFO in its place), so
+// that the sysop is not sent looking for a file that exists.
+[[noreturn]] void FailToOpen(DoorIo& io, const std::string& upper_path, std::string_view name,
+                             const FileRead& read) {
+  if (read.status == OpenStatus::kNotFound) {
+    Fail(io, "ERROR: " + upper_path + std::string(name) + " not found!");
+  }
+  Fail(io, "ERROR opening file:  " + upper_path + std::string(name) + "! (" + read.reason + ")");
+}
+
+// Reads the file; every failure ends the visit with its text.
+std::string ReadDropFileBytes(DoorIo& io, std::string_view name, const std::string& upper_path,
+                              BbsType type) {
+  const FileRead read = ReadFilePart(DropFilePath(io, name), 0, kMaxDropFileBytes);
+  if (read.status != OpenStatus::kOpened) FailToOpen(io, upper_path, name, read);
+  if (read.read_failed) Fail(io, ReadErrorText(type, upper_path, name));
+  return read.bytes;
 }
 
 void ReadPcboard(DoorIo& io, const std::string& upper_path) {
   // Both files must be there before either is read.
   for (std::string_view name : {std::string_view("PCBOARD.SYS"), std::string_view("USERS")}) {
-    if (!Exists(DropFilePath(io, name))) {
-      Fail(io, "ERROR: " + upper_path + std::string(name) + " not found!");
-    }
+    const FileRead read = ReadFilePart(DropFilePath(io, name), 0, 0);
+    if (read.status != OpenStatus::kOpened) FailToOpen(io, upper_path, name, read);
   }
-  std::string sys = ReadDropFileBytes(io, "PCBOARD.SYS", upper_path);
+  std::string sys = ReadDropFileBytes(io, "PCBOARD.SYS", upper_path, BbsType::kPcb);
   auto record_number = ReadPcboardSys(sys, io.Caller());
   if (!record_number) Fail(io, ReadErrorText(BbsType::kPcb, upper_path, "PCBOARD.SYS"));
   // USERS holds 400 bytes per caller of the board: only the caller's record is read.
-  std::ifstream users(DropFilePath(io, "USERS"), std::ios::binary);
-  if (!users) Fail(io, "ERROR opening file:  " + upper_path + "USERS!");
-  std::string record(kUsersRecordSize, '\0');
+  FileRead users;
   if (*record_number >= 1) {
-    users.seekg(static_cast<std::streamoff>(*record_number - 1) * kUsersRecordSize);
-    users.read(record.data(), static_cast<std::streamsize>(kUsersRecordSize));
+    users = ReadFilePart(DropFilePath(io, "USERS"),
+                         static_cast<std::int64_t>(*record_number - 1) * kUsersRecordSize,
+                         kUsersRecordSize);
+    if (users.status != OpenStatus::kOpened) FailToOpen(io, upper_path, "USERS", users);
   }
-  if (*record_number < 1 || !users || users.gcount() != static_cast<std::streamsize>(kUsersRecordSize)) {
+  if (users.bytes.size() != kUsersRecordSize) {
     Fail(io, ReadErrorText(BbsType::kPcb, upper_path, "USERS"));
   }
-  ReadUsersRecord(record, io.Caller());
+  ReadUsersRecord(users.bytes, io.Caller());
 }
 
 void ReadDropFile(DoorIo& io, BbsType type) {
-  const std::string upper_path = Upper(io.Caller().DropPath);
+  const std::string upper_path = ShownDosPath(Upper(io.Caller().DropPath));
   if (type == BbsType::kPcb) {
     ReadPcboard(io, upper_path);
     return;
   }
   std::string_view name = DropFileName(type);
-  std::string bytes = ReadDropFileBytes(io, name, upper_path);
+  std::string bytes = ReadDropFileBytes(io, name, upper_path, type);
   if (!ReadTextDropFile(type, SplitTextLines(bytes), io.Caller())) {
     Fail(io, ReadErrorText(type, upper_path, name));
   }
@@ -498,9 +525,12 @@ void ReadDoorConfig(DoorIo& io, const std::vector<std::string>& params) {
   const std::string& config_name = params[0];
   std::filesystem::path config_path =
       MapDosPath(config_name, LookupOf(io), io.DoorDirectory());
-  auto text = ReadFilePrefix(config_path, kMaxDropFileBytes);
-  if (!text) Fail(io, "ERROR: Unable to open file '" + config_name + "'!");
-  auto config = ParseDoorConfig(SplitTextLines(*text));
+  const FileRead text = ReadFilePart(config_path, 0, kMaxDropFileBytes);
+  if (text.status != OpenStatus::kOpened || text.read_failed) {
+    const std::string why = text.status == OpenStatus::kNotFound ? "" : " (" + text.reason + ")";
+    Fail(io, "ERROR: Unable to open file '" + config_name + "'!" + why);
+  }
+  auto config = ParseDoorConfig(SplitTextLines(text.bytes));
   if (!config) Fail(io, "Error in configuration file '" + config_name + "'!");
 
   CallerInfo& caller = io.Caller();
@@ -511,6 +541,7 @@ void ReadDoorConfig(DoorIo& io, const std::vector<std::string>& params) {
 
   if (params.size() > 1 && Upper(params[1]) == "/L") {
     LocalLogon(io);
+    BlankCallerTexts(caller);
     return;
   }
   if (caller.DropPath.empty() || caller.DropPath.back() != '\\') caller.DropPath += '\\';
@@ -518,6 +549,7 @@ void ReadDoorConfig(DoorIo& io, const std::vector<std::string>& params) {
   auto type = BbsTypeFromKeyword(keyword);
   if (!type) Fail(io, "Error in configuration--invalid BBS type '" + keyword + "'!");
   ReadDropFile(io, *type);
+  BlankCallerTexts(caller);
   if (caller.LockedSpeed != 0) {
     Message(io, "Serial port locked at: " + std::to_string(caller.LockedSpeed));
   }

@@ -345,6 +345,36 @@ TEST_F(ReadDoorConfigTest, LocalLogonAsksForANameUntilOneIsTyped) {
   EXPECT_EQ(f.Row(3), "\xFE Please enter your name: Sam Sysop");
 }
 
+// The caller's texts from a drop file and the names of the configuration are shown on both
+// screens and logged: a control character among them (a window title, a screen clear) is a
+// blank by the time anyone sees it, for text and record layouts alike.
+TEST_F(ReadDoorConfigTest, ControlCharactersOfTheCallersTextsAreBlanked) {
+  Write("door.cfg", "GAP\r\nC:\\BBS\r\nSam\x1b[2J\r\nThe\x07" "BBS\r\n0\r\n");
+  Write("Bbs/DOOR.SYS",
+        Lines(With(kDoorSys, {{10, "JOHN\x1b]0;owned\x07" "DOE"}, {11, "Town\x1b[2J"},
+                              {12, "555\x7f" "1234"}, {36, "J\x08" "D"}}),
+              52));
+  EXPECT_EQ(Run({"door.cfg"}), "");
+  EXPECT_EQ(f.caller.UserName, "JOHN ]0;owned DOE");
+  EXPECT_EQ(f.caller.Location, "Town [2J");
+  EXPECT_EQ(f.caller.Phone, "555 1234");
+  EXPECT_EQ(f.caller.Alias, "J D");
+  EXPECT_EQ(f.caller.SysopName, "Sam [2J");
+  EXPECT_EQ(f.caller.BbsName, "The BBS");
+
+  DoorFixture g{true, {{"PAXLY_DRIVE_C", dir_.path().string()}}, dir_.path()};
+  Config("PCB");
+  std::string sys = PcboardSys(" 2400", 1, '2');
+  sys.replace(84, 8, "EVIL\x1b[2J");
+  Write("Bbs/PCBOARD.SYS", sys);
+  std::string users = Users(1, 1);
+  users.replace(25, 5, "\x1b]2;x");
+  Write("Bbs/USERS", users);
+  ReadDoorConfig(*g.io, {"door.cfg"});
+  EXPECT_EQ(g.caller.UserName, "EVIL [2J");
+  EXPECT_EQ(g.caller.Location, " ]2;xn, ST");
+}
+
 TEST_F(ReadDoorConfigTest, LocalLogonWithoutAKeyboardEnds) {
   FakeConsole headless(true);
   LocalScreen screen;

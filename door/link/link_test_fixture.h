@@ -43,6 +43,15 @@ struct DoorFixture {
     io->SetStartTime(clock.Now().SecondsOfDay());
   }
   std::string Row(int row) const { return RowText(screen, row); }
+  // What reached the caller's line, the output still held included (a flush point).
+  const std::string& Wire() {
+    io->FlushCaller();
+    return line.Sent();
+  }
+  std::string TakeWire() {
+    io->FlushCaller();
+    return line.TakeSent();
+  }
   // Runs `body` and tells whether it ended the visit (DoorExit).
   template <typename F>
   static bool Ends(F&& body) {

@@ -13,6 +13,14 @@ std::string Repeat(std::string_view piece, int times) {
   return out;
 }
 
+std::string BlankedControls(std::string text) {
+  for (char& c : text) {
+    const auto byte = static_cast<unsigned char>(c);
+    if (byte < 0x20 || byte == 0x7F) c = ' ';
+  }
+  return text;
+}
+
 std::optional<std::string> WordAfterLastBlank(const LocalScreen& screen, int screen_row) {
   int last_blank = 0;
   for (int c = 1; c <= kLastTypingColumn; ++c) {

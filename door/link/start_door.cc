@@ -7,6 +7,7 @@
 #include "common/file_io_error.h"
 #include "door/link/drop_files.h"
 #include "door/link/line_choice.h"
+#include "door/link/utf8_line.h"
 
 namespace paxly {
 namespace {
@@ -14,21 +15,6 @@ namespace {
 constexpr int kMaxIrq = 15;
 
 }  // namespace
-
-bool CallerOnStdio(const std::string& line_name) {
-  std::string base = line_name.substr(0, line_name.find(','));
-  return base == "stdio" || base == "fd:0" || base == "fd:1";
-}
-
-std::optional<std::string> CallerLineSpec(const CallerInfo& caller, const Environment& env) {
-  if (auto chosen = Lookup(env, "PAXLY_LINE")) return chosen;
-  if (caller.CommType != DropCommType::kNotGiven) {
-    // DOOR32.SYS's handle is only a hint: boards write -1 or 0 for a caller on standard I/O.
-    if (IsSocketOrTerminal(caller.CommHandle)) return "fd:" + std::to_string(caller.CommHandle);
-    return std::string("stdio");
-  }
-  return ChooseLineSpec(env, caller.ComPort);
-}
 
 void DoorIo::ParseIrq(const std::vector<std::string>& params) {
   if (params.size() < 2) return;
@@ -49,30 +35,52 @@ void DoorIo::ParseIrq(const std::vector<std::string>& params) {
   caller_.Irq = static_cast<int16_t>(*value);
 }
 
+ConsoleRequest DoorIo::ConsoleRequestFor(const std::optional<std::string>& line_name) const {
+  ConsoleRequest request;
+  request.message_file =
+      door_directory_ / ("CONSOLE." + NodeIdForFiles(environment_, caller_.NodeNumber));
+  request.local_visit = !Remote();
+  if (line_name) {
+    request.caller_on_stdio = CallerOnStdio(*line_name);
+    request.line_descriptors = NamedLineDescriptors(*line_name);
+  }
+  if (line_ != nullptr) {
+    request.line_descriptors = {line_->Descriptor(), line_->OutputDescriptor()};
+  }
+  return request;
+}
+
 void DoorIo::OpenCallerLine() {
   if (!Remote()) {
-    OpenRealConsole(false);
+    OpenRealConsole(ConsoleRequestFor(std::nullopt));
     return;
   }
-  if (line_ == nullptr) {  // else handed in by the caller of DoorIo
-    std::optional<std::string> line_name = CallerLineSpec(caller_, environment_);
-    OpenRealConsole(line_name && CallerOnStdio(*line_name));
-    if (!line_name) return;  // a speed but no port: nothing to open, output stays local
+  // The sysop's terminal is chosen once the line is open: a terminal that is the same
+  // device as the caller's line must never become the console.
+  std::optional<std::string> line_name = CallerLineSpec(caller_, environment_);
+  if (line_ == nullptr && line_name) {  // else handed in by the caller of DoorIo
     try {
       LineOptions options;
       options.signals = signals_;
-      AdoptLine(OpenLine(*line_name, options));
+      options.notice = [this](const std::string& text) { LocalMessage("\xFE " + text); };
+      std::unique_ptr<Line> opened = OpenLine(*line_name, options);
+      if (Utf8Caller(environment_)) opened = std::make_unique<Utf8Line>(std::move(opened));
+      AdoptLine(std::move(opened));
     } catch (const LineError& e) {
+      OpenRealConsole(ConsoleRequestFor(line_name));
       LocalMessage(std::string("\a\a\xFE ERROR: Unable to open the caller's line: ") + e.what());
       throw DoorExit{0};
     }
   }
-  OpenRealConsole(false);
+  OpenRealConsole(ConsoleRequestFor(line_name));
+  // A speed but no port: nothing to open, output stays local.
+  if (line_ == nullptr) return;
   long speed = caller_.LockedSpeed != 0 ? caller_.LockedSpeed : caller_.ConnectSpeed;
   line_->SetLine(speed, 8, 0, 1);
 }
 
 void DoorIo::StartDoor(const std::vector<std::string>& params) {
+  local_asked_ = params.size() > 1 && (params[1] == "/L" || params[1] == "/l");
   ReadDoorConfig(*this, params);
   caller_.FirstName = caller_.UserName.substr(0, caller_.UserName.find(' '));
   ParseIrq(params);
@@ -89,9 +97,15 @@ void DoorIo::StartDoor(const std::vector<std::string>& params) {
 void DoorIo::ExitHandler() {
   // A console never opened (an error before the line was known) is opened now, so that the
   // message that ended the program stays on the sysop's terminal.
-  auto chosen = Lookup(environment_, "PAXLY_LINE");
-  OpenRealConsole(chosen && CallerOnStdio(*chosen));
+  // Until the drop file is read the line is not known; without PAXLY_LINE the caller may be
+  // on our standard input and output (the default for a COM port and for DOOR32.SYS).
+  if (local_asked_) {
+    OpenRealConsole(ConsoleRequestFor(std::nullopt));
+  } else {
+    OpenRealConsole(ConsoleRequestFor(Lookup(environment_, "PAXLY_LINE").value_or("stdio")));
+  }
   SetColor(kLightGrey, kBlack);
+  FlushCaller();
   // Closing leaves DTR raised: the BBS keeps the caller.
   owned_line_.reset();
   line_ = nullptr;

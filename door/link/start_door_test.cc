@@ -46,7 +46,7 @@ TEST_F(StartDoorTest, ReadsTheCallerSetsTheLineAndDrawsTheStatusRows) {
   EXPECT_EQ(bottom.substr(51, 7), "(14400)");  // centred at column 55
   EXPECT_EQ(bottom.substr(65), "Time Left : 45");
   EXPECT_EQ(f.screen.At(80, 25).attribute, 112);
-  EXPECT_EQ(f.line.Sent(), "");  // nothing of it reaches the caller
+  EXPECT_EQ(f.Wire(), "");  // nothing of it reaches the caller
   f.line.Type("k");
   f.io->GetKey();
   EXPECT_EQ(f.console.Presented(), f.screen);
@@ -71,7 +71,7 @@ TEST_F(StartDoorTest, ExitHandlerResetsColoursAndClearsOnlyTheStatusRows) {
   f.io->SendText("last words");
   int code = RunWithExitHandler(*f.io, [&] { f.io->EndVisit(); });
   EXPECT_EQ(code, 0);
-  const std::string sent = f.line.Sent();
+  const std::string sent = f.Wire();
   EXPECT_EQ(sent.substr(sent.size() - 10), "\x1b[0;37;40m");
   EXPECT_EQ(f.Row(1), "last words");
   EXPECT_EQ(f.Row(24), "");
@@ -86,7 +86,7 @@ TEST_F(StartDoorTest, RunTimeErrorRunsTheExitHandlerAndSaysWhat) {
   int code = RunWithExitHandler(*f.io, [] { throw FileIoError("PAXLY.LOG", "disk full"); });
   EXPECT_EQ(code, kRunTimeErrorExitCode);
   EXPECT_EQ(f.console.Messages().back(), "\xFE Run-time input/output error: PAXLY.LOG: disk full");
-  EXPECT_EQ(f.line.Sent(), "\x1b[0;37;40m");
+  EXPECT_EQ(f.Wire(), "\x1b[0;37;40m");
   EXPECT_EQ(f.Row(1), "\xFE Run-time input/output error: PAXLY.LOG: disk full");
   EXPECT_EQ(f.Row(25), "");
   EXPECT_EQ(f.console.Presented(), f.screen);
@@ -101,19 +101,24 @@ TEST_F(StartDoorTest, F9EndsThroughTheExitHandler) {
   EXPECT_EQ(f.Row(25), "");
 }
 
-TEST_F(StartDoorTest, ConsoleOpenerIsToldTheCallerIsNotOnStdio) {
-  std::optional<bool> told;
-  f.io->SetConsoleOpener([&](bool on_stdio) -> std::unique_ptr<Console> {
-    told = on_stdio;
+// The opener is told about the line once it is open: its descriptors (for the same-device
+// rule), whether it is our standard I/O, and where headless messages go.
+TEST_F(StartDoorTest, ConsoleOpenerIsToldAboutTheOpenedLine) {
+  std::optional<ConsoleRequest> told;
+  f.io->SetConsoleOpener([&](const ConsoleRequest& request) -> std::unique_ptr<Console> {
+    told = request;
     return std::make_unique<FakeConsole>();
   });
   f.io->StartDoor({"door.cfg"});
-  EXPECT_EQ(told, false);
+  ASSERT_TRUE(told.has_value());
+  EXPECT_FALSE(told->local_visit);
+  EXPECT_EQ(told->line_descriptors, (std::vector<int>{f.line.Descriptor(), f.line.OutputDescriptor()}));
+  EXPECT_EQ(told->message_file, dir_.path() / "CONSOLE.2");  // no WCNODEID: the drop file's node
 }
 
 TEST_F(StartDoorTest, MessagesAndBellsBeforeTheConsoleOpensReachItOnce) {
   FakeConsole* real = nullptr;
-  f.io->SetConsoleOpener([&](bool) -> std::unique_ptr<Console> {
+  f.io->SetConsoleOpener([&](const ConsoleRequest&) -> std::unique_ptr<Console> {
     auto console = std::make_unique<FakeConsole>(true);
     real = console.get();
     return console;
@@ -158,7 +163,7 @@ TEST(StatusLine, HomeShowsTheHelpAndBackWithBlanking) {
   EXPECT_EQ(f.Row(25).substr(0, 19), " Security Level: 10");
   EXPECT_EQ(f.Row(25).substr(65), "Time Left : 60");
   EXPECT_EQ(f.Row(24).find("Drop To DOS"), std::string::npos);  // blanked first
-  EXPECT_EQ(f.line.Sent(), "");
+  EXPECT_EQ(f.Wire(), "");
 }
 
 TEST(StatusLine, LocalVisitAndTheMinuteCounters) {
@@ -173,7 +178,8 @@ TEST(StatusLine, LocalVisitAndTheMinuteCounters) {
 TEST(LineChoice, EnvironmentDoor32HintAndComPorts) {
   CallerInfo caller;
   caller.ComPort = 2;
-  EXPECT_EQ(CallerLineSpec(caller, {}), "/dev/ttyS1");
+  EXPECT_EQ(CallerLineSpec(caller, {}), "stdio");  // never /dev/ttyS1 on a guess
+  EXPECT_EQ(CallerLineSpec(caller, {{"PAXLY_COM1", "/dev/ttyUSB0"}}), "stdio");
   EXPECT_EQ(CallerLineSpec(caller, {{"PAXLY_COM2", "/dev/ttyUSB0"}}), "/dev/ttyUSB0");
   EXPECT_EQ(CallerLineSpec(caller, {{"PAXLY_LINE", "fd:5,telnet"}}), "fd:5,telnet");
   caller.ComPort = 0;
@@ -186,6 +192,18 @@ TEST(LineChoice, EnvironmentDoor32HintAndComPorts) {
   EXPECT_TRUE(CallerOnStdio("stdio"));
   EXPECT_TRUE(CallerOnStdio("fd:0,telnet"));
   EXPECT_FALSE(CallerOnStdio("fd:3"));
+}
+
+TEST(LineChoice, DescriptorsANameStandsForAndTheNodeIdOfFiles) {
+  EXPECT_EQ(NamedLineDescriptors("stdio,telnet"), (std::vector<int>{0, 1}));
+  EXPECT_EQ(NamedLineDescriptors("fd:7"), (std::vector<int>{7}));
+  EXPECT_EQ(NamedLineDescriptors("fd:x"), (std::vector<int>{}));
+  EXPECT_EQ(NamedLineDescriptors("/dev/ttyUSB0"), (std::vector<int>{}));
+  EXPECT_EQ(NodeIdForFiles({{"WCNODEID", "12"}}, 3), "12");
+  for (const char* unsafe : {"", "../x", "a/b", "c:"}) {
+    EXPECT_EQ(NodeIdForFiles({{"WCNODEID", unsafe}}, 3), "3") << unsafe;
+  }
+  EXPECT_EQ(NodeIdForFiles({}, 4), "4");
 }
 
 }  // namespace

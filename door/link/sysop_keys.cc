@@ -86,6 +86,8 @@ void DoorIo::RestoreAfter(const LocalScreen& copy, int column, int row, uint8_t 
 }
 
 void DoorIo::DropToDos() {
+  // Only a sysop at a terminal of the sysop's own gets a shell; there is none headless.
+  if (console_->Headless()) return;
   const int column = screen_.CursorColumn();
   const int row = screen_.CursorRow();
   const uint8_t attribute = interpreter_.Attribute();
@@ -94,6 +96,7 @@ void DoorIo::DropToDos() {
   SetColor(kYellow, kBlack);
   SendLine("");
   SendLine("Your sysop has dropped to DOS.....");
+  FlushCaller();
   std::error_code ec;
   const std::filesystem::path directory = std::filesystem::current_path(ec);
 
@@ -107,7 +110,7 @@ void DoorIo::DropToDos() {
   if (shell_runner_) {
     shell_runner_(environment_);
   } else {
-    RunShell(environment_);
+    RunShell(environment_, console_->TerminalInFd(), console_->TerminalOutFd());
   }
   console_->Resume();
   if (!directory.empty()) std::filesystem::current_path(directory, ec);

@@ -75,7 +75,11 @@ constexpr std::array<AboutRow, 9> kAboutRows = {{
 }  // namespace
 
 bool TypeFile(DoorIo& io, std::string_view path) {
-  std::ifstream in(Resolve(io, path), std::ios::binary);
+  const std::filesystem::path resolved = Resolve(io, path);
+  std::error_code ignored;
+  // A FIFO or device by that name would hold the open, or never end: only files are shown.
+  if (!std::filesystem::is_regular_file(resolved, ignored)) return false;
+  std::ifstream in(resolved, std::ios::binary);
   if (!in.is_open()) return false;
   io.SetColor(kWhite, kBlack);
   TextLineReader reader(in);

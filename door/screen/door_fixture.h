@@ -61,7 +61,11 @@ class DoorFixture : public ::testing::Test {
   }
   std::uint8_t AttrAt(int column, int row) const { return local_.At(column, row).attribute; }
 
-  std::string Sent() { return line_.TakeSent(); }
+  // What reached the caller's line, the output still held included.
+  std::string Sent() {
+    io_.FlushCaller();
+    return line_.TakeSent();
+  }
   void Type(std::string_view keys) { line_.Type(keys); }
 
   std::filesystem::path DoorFile(const std::string& name) const { return dir_.path() / name; }

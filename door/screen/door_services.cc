@@ -6,6 +6,7 @@
 #include "common/file_io_error.h"
 #include "door/link/caller_io.h"
 #include "door/link/door_exit.h"
+#include "door/link/screen_text.h"
 #include "door/screen/calendar.h"
 #include "door/screen/log_entries.h"
 #include "door/screen/screen.h"
@@ -57,7 +58,9 @@ SharedFile DoorServices::OpenLocked(std::string_view path, const OpenOptions& op
 
 void DoorServices::LogActivity(std::string_view text, bool indent) {
   SharedFile log = OpenShared(LogName());
-  log.Append((indent ? EventEntry(text) : std::string(text)) + "\r\n");
+  // Entries take texts from files and from the caller (names, profiles, categories); a
+  // control character among them would reach whoever reads the log on a terminal.
+  log.Append(BlankedControls(indent ? EventEntry(text) : std::string(text)) + "\r\n");
   log.Close();
 }
 

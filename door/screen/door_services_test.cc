@@ -45,6 +45,15 @@ TEST_F(DoorServicesTest, LogEntriesGoToTheNodesLog) {
   EXPECT_EQ(ReadFile(DoorFile("GUESTLOG.123")), "          * Paged the SysOp\r\n");
 }
 
+// Entries carry names and texts from files; their control characters reach the log as
+// blanks, and only the line end ends a line.
+TEST_F(DoorServicesTest, ControlCharactersOfAnEntryAreLoggedAsBlanks) {
+  services_.LogActivity("Selected Category: \x1b]0;x\x07Games\r\n", true);
+  services_.LogActivity("JOHN\x1b[2J\x7f", false);
+  EXPECT_EQ(ReadFile(DoorFile("GUESTLOG.007")),
+            "          * Selected Category:  ]0;x Games  \r\nJOHN [2J \r\n");
+}
+
 TEST_F(DoorServicesTest, AnExistingLogIsAppendedToWhateverTheCaseOfItsName) {
   { std::ofstream(DoorFile("guestlog.007"), std::ios::binary) << "old\r\n"; }
   services_.LogActivity("new", false);

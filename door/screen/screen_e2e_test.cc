@@ -117,7 +117,14 @@ TEST_P(ScreenE2eBeepTest, OopsBeepsInPagingHoursOnly) {
 INSTANTIATE_TEST_SUITE_P(PagingHours, ScreenE2eBeepTest,
                          ::testing::Values(BeepCase{"22:00:00", false, false, false},
                                            BeepCase{"08:01:00", false, true, true},
-                                           BeepCase{"08:01:00", true, true, false}));
+                                           BeepCase{"08:01:00", true, true, false}),
+                         [](const ::testing::TestParamInfo<BeepCase>& info) {
+                           std::string name = "at_";
+                           for (char c : std::string(info.param.time)) {
+                             if (c != ':') name += c;
+                           }
+                           return name + (info.param.quiet ? "_quiet" : "");
+                         });
 
 TEST(ScreenE2eTest, BoxWithoutAnsiIsAStreamOfCharacters) {
   DoorProcess door;

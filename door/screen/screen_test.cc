@@ -203,7 +203,12 @@ INSTANTIATE_TEST_SUITE_P(PagingWindow, OopsBeepTest,
                          ::testing::Values(OopsCase{22, 0, false, false, false},
                                            OopsCase{8, 1, false, true, true},
                                            OopsCase{8, 1, true, true, false},
-                                           OopsCase{23, 0, true, true, false}));
+                                           OopsCase{23, 0, true, true, false}),
+                         [](const ::testing::TestParamInfo<OopsCase>& info) {
+                           return "at_" + std::to_string(info.param.hour) + "_" +
+                                  std::to_string(info.param.minute) +
+                                  (info.param.quiet ? "_quiet" : "");
+                         });
 
 TEST_F(ScreenTest, OopsForRipCallersOnlyBeeps) {
   caller_.Rip = true;
@@ -285,6 +290,13 @@ TEST_F(ScreenTest, FlashHintAndMenuOption) {
   EXPECT_EQ(AttrAt(8, 7), 0x1B);
   screen_.MenuOption(5, 8, 'R', "Run", kLightCyan, true, kLightRed, kBlue);
   EXPECT_EQ(AttrAt(6, 8), 0x1C);
+}
+
+// A hint of odd length starts half its length, rounded down, left of column 40.
+TEST_F(ScreenTest, FlashHintOfOddLengthIsCentredOnColumnForty) {
+  screen_.FlashHint("Type a name");  // 11 characters: columns 35 to 45
+  EXPECT_EQ(RowText(22, 34, 46), " Type a name ");
+  EXPECT_NE(Sent().find("\x1b[22;35HType a name"), std::string::npos);
 }
 
 TEST_F(ScreenTest, AlarmBellsRingFiveTimes) {

@@ -20,7 +20,11 @@ constexpr std::string_view kUserRecName = "USERREC.BIN";
 
 // Node text files are a few hundred bytes; anything past this is not one, and reading it
 // whole would let a damaged file exhaust memory.
-constexpr std::int64_t kMaxNodeTextFile = 1 << 20;
+constexpr std::size_t kMaxNodeTextFile = 1 << 20;
+// USERREC.BIN in the node directory holds the one caller's 733-byte record; the door carries
+// whatever follows it through a rewrite, so it must read all of it: a larger file is not one
+// the BBS wrote for this visit and is refused rather than cut short.
+constexpr std::size_t kMaxUserRecFile = 1 << 20;
 
 [[noreturn]] void Fatal(FileProblemReporter& reporter, const std::string& file) {
   reporter.FatalFileError(file);
@@ -35,31 +39,34 @@ std::filesystem::path NodeFile(const NodeLocation& node, std::string_view name) 
   return FindInDirectory(node.directory, name);
 }
 
-// The whole file, or the fatal error naming `shown`.
-std::string ReadWhole(const std::filesystem::path& path, std::int64_t limit,
-                      FileProblemReporter& reporter, const std::string& shown) {
+// The file up to `limit` bytes (one more, to tell a file that is longer), or the fatal error
+// naming `shown`.
+std::string ReadUpTo(const std::filesystem::path& path, std::size_t limit,
+                     FileProblemReporter& reporter, const std::string& shown) {
   OpenResult opened = SharedFile::Open(path, {Access::kRead, Sharing::kNone,
                                               Creation::kOpenExisting, NewFileMode::kDefault});
   if (opened.status != OpenStatus::kOpened) Fatal(reporter, shown);
   SharedFile& file = *opened.file;
-  std::string text = file.ReadRest(0);
-  if (static_cast<std::int64_t>(text.size()) > limit) text.resize(static_cast<std::size_t>(limit));
+  std::string text = file.ReadUpTo(0, limit);
   file.Close();
   return text;
 }
 
 std::vector<std::string> ReadLines(const NodeLocation& node, std::string_view name,
                                    FileProblemReporter& reporter) {
-  return TextFileLines(ReadWhole(NodeFile(node, name), kMaxNodeTextFile, reporter,
-                                  node.directory_text + std::string(name)));
+  // Lines past the limit count as missing.
+  return TextFileLines(ReadUpTo(NodeFile(node, name), kMaxNodeTextFile, reporter,
+                                ShownDosPath(node.directory_text + std::string(name))));
 }
 
 // Record 0 of USERREC.BIN and whatever follows it in the file.
 std::string ReadUserRecFile(const NodeLocation& node, FileProblemReporter& reporter) {
   std::string bytes =
-      ReadWhole(NodeFile(node, kUserRecName), std::numeric_limits<std::int64_t>::max(), reporter, std::string(kUserRecName));
+      ReadUpTo(NodeFile(node, kUserRecName), kMaxUserRecFile + 1, reporter, std::string(kUserRecName));
   // A file too short to hold the record is not one the BBS wrote completely.
-  if (bytes.size() < kUserRecordSize) Fatal(reporter, std::string(kUserRecName));
+  if (bytes.size() < kUserRecordSize || bytes.size() > kMaxUserRecFile) {
+    Fatal(reporter, std::string(kUserRecName));
+  }
   return bytes;
 }
 

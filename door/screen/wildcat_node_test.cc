@@ -138,6 +138,32 @@ TEST_F(WildcatNodeTest, UserRecordShorterThanOneRecordIsFatal) {
             "USERREC.BIN");
 }
 
+// A door.sys of 200 GB (nearly all holes) is read no further than its first megabyte, where
+// its lines are: it once took memory for the whole file, and a sparse one ended the visit.
+TEST_F(WildcatNodeTest, AHugeDoorSysIsReadOnlyUpToItsLimit) {
+  std::string text;
+  for (int i = 1; i <= 32; ++i) text += (i == 20 ? "GR" : i == 32 ? "05/17/70" : "x") + std::string("\r\n");
+  WriteFile(node_dir_ / "door.sys", text);
+  fs::resize_file(node_dir_ / "door.sys", std::uintmax_t{200} << 30);
+  NodeAccount account;
+  EXPECT_EQ(ReadNodeDoorSys(Locate(kWildcat3), account, reporter_).graphics, GraphicsMode::kAnsi);
+  EXPECT_EQ(account.birth_date, "05/17/70");
+}
+
+// The door carries what follows the record through its rewrite, so it reads the whole file;
+// a file far larger than a node's record is refused instead of read into memory.
+TEST_F(WildcatNodeTest, AUserRecordFileAboveItsLimitIsFatal) {
+  WriteFile(node_dir_ / "SYSINFO.DAT", NumberedLines(19));
+  WriteFile(node_dir_ / "USERREC.BIN", UserRecBytes(40000));
+  fs::resize_file(node_dir_ / "USERREC.BIN", (1u << 20) + 1);
+  NodeAccount account;
+  EXPECT_EQ(FatalFor([&] { ReadNodeFiles(Locate(kWildcat4), account, today_, reporter_); }),
+            "USERREC.BIN");
+  fs::resize_file(node_dir_ / "USERREC.BIN", 1u << 20);
+  ReadNodeFiles(Locate(kWildcat4), account, today_, reporter_);
+  EXPECT_EQ(account.profile, "PLATINUM-C");
+}
+
 TEST_F(WildcatNodeTest, Wildcat3UserInfoRoundTrip) {
   std::string text = NumberedLines(20, "\n");
   text.replace(text.find("node line 12\n"), 13, "SUPER-USER-PROFILE\n");

@@ -208,6 +208,28 @@ BasketLine Upgrade(int priority, const std::string& profile, int minutes, int da
   return line;
 }
 
+// The upgrade choice looks at all 15 slots, so a removed line must leave no trace above the
+// basket's end: in a full basket the last line is not moved over by anything, and the first
+// removal moves line 15 down, leaving its old slot to be cleared.
+TEST(ChooseUpgrade, ALineRemovedFromAFullBasketNoLongerCounts) {
+  for (int removed : {kMaxBasketLines, 1}) {
+    SCOPED_TRACE("removing line " + std::to_string(removed));
+    OrderBasket basket;
+    for (int i = 1; i <= kMaxBasketLines; ++i) {
+      ASSERT_TRUE(AppendBasketLine(basket, Line(i, "item " + std::to_string(i), 1, i)));
+    }
+    basket.Line(removed) = Upgrade(9, "PLATINUM", 120, 365);
+    ASSERT_TRUE(RemoveBasketLine(basket, removed));
+    EXPECT_EQ(basket.Line(kMaxBasketLines), BasketLine{});
+    const UpgradeChoice choice = ChooseUpgrade(basket, "NEW");
+    EXPECT_FALSE(choice.change);
+    EXPECT_EQ(choice.new_profile, "");
+    EXPECT_EQ(choice.minutes, 0);
+    EXPECT_EQ(choice.days, 0);
+    EXPECT_EQ(choice.best_priority, -1);
+  }
+}
+
 TEST(ChooseUpgrade, HighestPriorityDecidesTiesKeepTheFirstAndExclusionsWin) {
   struct Case {
     const char* name;

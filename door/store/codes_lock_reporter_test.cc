@@ -22,7 +22,7 @@ TEST(CodesLockReporter, CountsAtRowTwoOfTheConsoleOnlyAndWipesItAfterASingleFail
   EXPECT_EQ(f.screen.At(1, 2).attribute, kLockRetryAttribute);
   reporter.OnLockRetryEnd(1);  // had on the second attempt
   EXPECT_EQ(f.Row(2), "");
-  EXPECT_EQ(f.line.Sent(), "");  // nothing of the wait reaches the caller
+  EXPECT_EQ(f.Wire(), "");  // nothing of the wait reaches the caller
 }
 
 }  // namespace

@@ -41,7 +41,9 @@ std::vector<std::string> DriverArguments(int port, const Protocol& protocol,
 
 namespace {
 
-constexpr std::string_view kLocalCursorRowThree = "\x1b[3;1H";
+// A local visit has nobody at the far end of a line to receive a file.
+constexpr std::string_view kNoCallerToReceive =
+    "A local visit has no caller to send the file to: nothing is downloaded.";
 
 const Protocol& ProtocolMenu(Store& store) {
   Screen& s = store.screen;
@@ -79,39 +81,52 @@ std::string DriverProgram(Store& store) {
   return mapped.string();
 }
 
-// The descriptor the driver gets as its standard input and output: the caller's line; for a
-// caller on our own standard input and output (which may be two descriptors) simply ours;
-// none on a local visit, where the driver runs on the sysop's terminal.
-int DriverDescriptor(DoorIo& io) {
-  Line* line = io.CallerLine();
-  if (line == nullptr || line->OutputDescriptor() != line->Descriptor()) return -1;
-  return line->Descriptor();
+// The driver runs on the caller's line (relayed through the telnet filter on a telnet line);
+// a remote visit whose line was never opened has only our own standard input and output.
+ProcessStatus RunDriver(DoorIo& io, const std::vector<std::string>& argv) {
+  if (Line* line = io.CallerLine()) return line->RunOnLine(argv, io.Env());
+  return RunProgram(argv, -1, io.Env());
 }
 
 }  // namespace
 
 bool DownloadFile(Store& store, const std::string& path) {
+  DoorIo& io = store.io;
+  if (!io.Remote()) {
+    // The driver would only speak its protocol into the sysop's terminal: nothing is run
+    // and nothing logged.
+    io.ClearScreen();
+    io.SetColor(kYellow, kBlack);
+    io.MoveCursor(1, 3);
+    io.SendLine(kNoCallerToReceive);
+    io.Pause(2000);
+    io.ClearScreen();
+    io.DrawStatusLine(false);
+    return false;
+  }
   const Protocol& protocol = ProtocolMenu(store);
   if (protocol.key == 'Q') return true;
-  DoorIo& io = store.io;
   io.ClearScreen();
   io.LocalTextAt(1, 1,
                  io.Caller().UserName + "  downloading via:" + protocol.log_name + "  " + path,
                  0x07);
   io.Pause(2000);
-  // The driver writes to the sysop's terminal on a local visit: below the line above.
-  io.LocalText(kLocalCursorRowThree);
-  io.Flush();
   const std::filesystem::path file = std::filesystem::absolute(
       MapDosPath(path, store.Lookup(), io.DoorDirectory()));
   std::vector<std::string> argv = DriverArguments(io.Caller().ComPort, protocol, file.string());
   argv.insert(argv.begin(), DriverProgram(store));
   io.Flush();
-  const ProcessStatus status = RunProgram(argv, DriverDescriptor(io), io.Env());
+  const ProcessStatus status = RunDriver(io, argv);
   bool result = false;
   if (status.started) {
     store.Log("Downloaded " + path + " via: " + protocol.log_name);
     result = true;
+  } else {
+    // Nothing was sent: the sysop must learn why, and the log must not show a download.
+    const std::string why = "The protocol driver could not be started: " +
+                            (argv[0].empty() ? std::string("no ProtocolPath is set") : status.error);
+    io.LocalMessage("\xFE " + why);
+    store.Log(why);
   }
   io.Pause(2000);
   // What the caller's protocol program sent after the driver had finished is no answer to

@@ -23,6 +23,7 @@ void LoadConfiguration(Store& store) {
   r.preferences = LoadDoorPreferences(dir, store.services);
   r.categories = LoadCategoryTable(dir, WhenMissing::kFatal, store.services);
   r.system = LoadSystemConfig(dir, store.services);
+  MakeShowable(r);
   store.screen.SetPaging(PagingHours{r.system.PageStart, r.system.PageEnd,
                                      r.preferences.QuietAlways});
 

@@ -14,6 +14,17 @@ ItemRecord ShowableItem(ItemRecord item) {
   return item;
 }
 
+void MakeShowable(StoreRecords& records) {
+  for (std::string& name : records.categories.CategoryName) name = BlankedControls(std::move(name));
+  SystemConfig& system = records.system;
+  for (std::string* text : {&system.SysopName, &system.BbsName, &system.StateCode}) {
+    *text = BlankedControls(std::move(*text));
+  }
+  for (std::string& text : system.ExtraQuestion) text = BlankedControls(std::move(text));
+  for (std::string& text : system.QuestionHelp) text = BlankedControls(std::move(text));
+  records.preferences.CurrencySign = BlankedControls(std::move(records.preferences.CurrencySign));
+}
+
 void Store::ReadItem(std::int32_t position) {
   item = ShowableItem(items.ReadItem(state.CurrentCategory, position));
 }

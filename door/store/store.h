@@ -98,6 +98,11 @@ struct StoreParts {
 // byte claims the zero fill behind the text.
 ItemRecord ShowableItem(ItemRecord item);
 
+// The configuration texts that the screens show (category names, the state and currency
+// sign, the sysop's and the board's names, the extra questions) with their control
+// characters blanked, as for items: a damaged or hostile file must not drive the terminal.
+void MakeShowable(StoreRecords& records);
+
 // The basket's companions cleared with it.
 void ClearStoreBasket(Store& store);
 

@@ -7,7 +7,9 @@
 
 #include <filesystem>
 #include <fstream>
+#include <csignal>
 #include <random>
+#include <thread>
 
 #include "common/test_temp_dir.h"
 #include "tools/demo_store.h"
@@ -48,67 +50,172 @@ class CallerSide {
   std::size_t mark_ = 0;
 };
 
+// The demo store with a 60,001-byte attached file, its door started on standard input and
+// output of one end of a socketpair (with `line_suffix`: ",telnet" for a raw telnet socket);
+// the caller is walked to the protocol menu.
+class DownloadVisit {
+ public:
+  explicit DownloadVisit(const fs::path& driver, const std::string& line_suffix = "")
+      : door_dir_(root_ / "door"), caller_dir_(root_ / "caller") {
+    fs::create_directories(caller_dir_);
+    DemoStoreOptions demo;
+    demo.com_port = 1;
+    demo.protocol_driver = driver;
+    WriteDemoStore(door_dir_, demo);
+    bytes_.assign(60001, '\0');
+    std::mt19937 random(7);
+    for (char& c : bytes_) c = static_cast<char>(random());
+    bytes_[100] = '\xFF';  // an IAC in the data, and one doubled
+    bytes_[200] = bytes_[201] = '\xFF';
+    std::ofstream(door_dir_ / "FILES" / "DEMO.ZIP", std::ios::binary | std::ios::trunc) << bytes_;
+    line_ = testing::MakeSocketPair();
+    door_ = testing::StartProgram(
+        {{PAXLY_PATH, "door.cfg"}, door_dir_}, line_.theirs,
+        {{"PAXLY_LINE", "stdio" + line_suffix}, {"WCNODEID", "1"},
+         {"PAXLY_DRIVE_C", door_dir_.string()}, {"TERM", "dumb"}});
+    testing::CloseDescriptor(line_.theirs);
+    caller_ = CallerSide(line_.ours);
+  }
+  ~DownloadVisit() { testing::CloseDescriptor(line_.ours); }
+
+  ::testing::AssertionResult ToProtocolMenu() {
+    const std::pair<const char*, const char*> steps[] = {
+        {nullptr, " to continue!"},
+        {" ", "Welcome to the Paxly demo store!"},
+        // The menu drops keys typed before its prompt; the prompt is ready when the cursor
+        // moves to its key column (60 + the length of "Demo").
+        {" ", "\x1b[14;64H"},
+        {"b", "rief descriptions"},
+        {"d", "Brief shows fifteen items a page"},
+        {" ", "Demo BBS t-shirt"},
+        {"n", "Coffee mug"},
+        {"n", "DEMO.ZIP is attached and may be downloaded!"},
+        {"d", "uit (Don't download!)"},
+    };
+    for (const auto& [keys, answer] : steps) {
+      if (keys != nullptr) caller_.Type(keys);
+      if (auto got = caller_.Expect(answer); !got) return got;
+    }
+    return ::testing::AssertionSuccess();
+  }
+  // Back from the item to the menu and out; the door's exit status.
+  std::optional<int> Leave() {
+    if (!caller_.Expect("Pick one")) return std::nullopt;
+    caller_.Type("q");
+    if (!caller_.Expect("\x1b[14;64H")) return std::nullopt;
+    caller_.Type("q");
+    caller_.ReadToEnd();
+    return testing::WaitProgram(door_, seconds(30));
+  }
+  std::string Log() const { return ReadAll(door_dir_ / "GUESTLOG.001"); }
+  std::string Received() const { return ReadAll(caller_dir_ / "DEMO.ZIP"); }
+
+  paxly::testing::TempDir root_;
+  fs::path door_dir_;
+  fs::path caller_dir_;
+  std::string bytes_;
+  testing::SocketEnds line_;
+  int door_ = -1;
+  CallerSide caller_{-1};
+};
+
 TEST(StoreDownload, ZmodemDeliversTheAttachedFileByteForByteAndLogsIt) {
-  paxly::testing::TempDir root;
-  const fs::path door_dir = root / "door";
-  const fs::path caller_dir = root / "caller";
-  fs::create_directories(caller_dir);
-  DemoStoreOptions demo;
-  demo.com_port = 1;
-  demo.protocol_driver = PAXDSZ_PATH;
-  WriteDemoStore(door_dir, demo);
-  std::string bytes(60001, '\0');
-  std::mt19937 random(7);
-  for (char& c : bytes) c = static_cast<char>(random());
-  std::ofstream(door_dir / "FILES" / "DEMO.ZIP", std::ios::binary | std::ios::trunc) << bytes;
-
-  testing::SocketEnds line = testing::MakeSocketPair();
-  ASSERT_GE(line.ours, 0);
-  const int door = testing::StartProgram(
-      {{PAXLY_PATH, "door.cfg"}, door_dir}, line.theirs,
-      {{"PAXLY_LINE", "stdio"}, {"WCNODEID", "1"}, {"PAXLY_DRIVE_C", door_dir.string()},
-       {"TERM", "dumb"}});
-  testing::CloseDescriptor(line.theirs);
-  CallerSide caller(line.ours);
-
-  ASSERT_TRUE(caller.Expect(" to continue!"));
-  caller.Type(" ");
-  ASSERT_TRUE(caller.Expect("Welcome to the Paxly demo store!"));
-  caller.Type(" ");
-  // The menu drops keys typed before its prompt; the prompt is ready when the cursor moves
-  // to its key column (60 + the length of "Demo").
-  ASSERT_TRUE(caller.Expect("Pick One Demo"));
-  ASSERT_TRUE(caller.Expect("\x1b[14;64H"));
-  caller.Type("b");
-  ASSERT_TRUE(caller.Expect("rief descriptions"));
-  caller.Type("d");
-  ASSERT_TRUE(caller.Expect("Brief shows fifteen items a page"));
-  caller.Type(" ");
-  ASSERT_TRUE(caller.Expect("Demo BBS t-shirt"));
-  caller.Type("n");
-  ASSERT_TRUE(caller.Expect("Coffee mug"));
-  caller.Type("n");
-  ASSERT_TRUE(caller.Expect("DEMO.ZIP is attached and may be downloaded!"));
-  caller.Type("d");
-  ASSERT_TRUE(caller.Expect("uit (Don't download!)"));
-  caller.Type("z");  // lower case selects Zmodem too
-
-  const int rz = testing::StartProgram({{"rz", "-q"}, caller_dir}, line.ours);
-  const std::optional<int> received = testing::WaitProgram(rz, seconds(60));
-  ASSERT_EQ(received, 0);
-  EXPECT_TRUE(ReadAll(caller_dir / "DEMO.ZIP") == bytes);
-
-  ASSERT_TRUE(caller.Expect("Pick one"));
-  caller.Type("q");
-  ASSERT_TRUE(caller.Expect("\x1b[14;64H"));
-  caller.Type("q");
-  EXPECT_TRUE(caller.ReadToEnd());
-  EXPECT_EQ(testing::WaitProgram(door, seconds(30)), 0);
-  const std::string log = ReadAll(door_dir / "GUESTLOG.001");
+  DownloadVisit visit(PAXDSZ_PATH);
+  ASSERT_TRUE(visit.ToProtocolMenu());
+  visit.caller_.Type("z");  // lower case selects Zmodem too
+  const int rz = testing::StartProgram({{"rz", "-q"}, visit.caller_dir_}, visit.line_.ours);
+  ASSERT_EQ(testing::WaitProgram(rz, seconds(60)), 0);
+  EXPECT_TRUE(visit.Received() == visit.bytes_);
+  EXPECT_EQ(visit.Leave(), 0);
+  const std::string log = visit.Log();
   EXPECT_NE(log.find("          * Downloaded FILES\\DEMO.ZIP via: Zmodem\r\n"), std::string::npos)
       << log;
   EXPECT_NE(log.find("          * Downloded FILES\\DEMO.ZIP\r\n"), std::string::npos);
-  testing::CloseDescriptor(line.ours);
+}
+
+// On a raw telnet socket the driver's bytes go through the door's telnet filter: a real rz
+// behind a telnet-speaking end (which doubles 0xFF out and undoubles it in, as a telnet
+// client in binary mode does) receives the file byte for byte.
+TEST(StoreDownload, TelnetLineRelaysTheDriverThroughTheFilter) {
+  DownloadVisit visit(PAXDSZ_PATH, ",telnet");
+  ASSERT_TRUE(visit.ToProtocolMenu());
+  visit.caller_.Type("z");
+  const std::optional<int> received = testing::RunBehindTelnet(
+      {{"rz", "-q"}, visit.caller_dir_}, visit.line_.ours, seconds(60));
+  ASSERT_EQ(received, 0);
+  EXPECT_TRUE(visit.Received() == visit.bytes_) << visit.Received().size() << " bytes";
+  EXPECT_EQ(visit.Leave(), 0);
+  EXPECT_NE(visit.Log().find("* Downloaded FILES\\DEMO.ZIP via: Zmodem"), std::string::npos);
+}
+
+// A driver that cannot be started is no download: the sysop reads why in the activity log,
+// nothing is logged as downloaded, and the caller is back at the item.
+TEST(StoreDownload, ADriverThatCannotStartIsReportedAndNotLogged) {
+  paxly::testing::TempDir scratch;
+  const fs::path plain = scratch / "dsz-not-executable";
+  std::ofstream(plain) << "#!/bin/sh\nexit 0\n";
+  fs::permissions(plain, fs::perms::owner_read | fs::perms::owner_write);
+  struct Case {
+    const char* name;
+    fs::path driver;
+  };
+  for (const Case& c : {Case{"missing", scratch / "no-such-dsz"}, Case{"not executable", plain}}) {
+    SCOPED_TRACE(c.name);
+    DownloadVisit visit(c.driver);
+      ASSERT_TRUE(visit.ToProtocolMenu());
+    visit.caller_.Type("z");
+    EXPECT_EQ(visit.Leave(), 0);
+    const std::string log = visit.Log();
+    EXPECT_EQ(log.find("Downloaded"), std::string::npos) << log;
+    EXPECT_NE(log.find("The protocol driver could not be started: cannot run "),
+              std::string::npos)
+        << log;
+  }
+}
+
+// A driver that never ends does not hold the door: SIGTERM to the door, or the caller
+// hanging up, ends the driver (SIGKILL for one that ignores SIGTERM, with what it started)
+// and the door leaves through its exit handler.
+TEST(StoreDownload, ADriverThatNeverEndsIsStoppedWithTheVisit) {
+  paxly::testing::TempDir scratch;
+  const fs::path pid_file = scratch / "sleeper.pid";
+  const fs::path stuck = scratch / "stuck-dsz";
+  std::ofstream(stuck) << "#!/bin/sh\ntrap '' TERM\nsleep 600 &\necho $! > " << pid_file.string()
+                       << "\nwait\nwait\n";
+  fs::permissions(stuck, fs::perms::owner_all);
+  struct Case {
+    const char* name;
+    bool hang_up;
+  };
+  for (const Case& c : {Case{"SIGTERM", false}, Case{"the caller hangs up", true}}) {
+    SCOPED_TRACE(c.name);
+    fs::remove(pid_file);
+    DownloadVisit visit(stuck);
+    ASSERT_TRUE(visit.ToProtocolMenu());
+    visit.caller_.Type("z");
+    const auto started = std::chrono::steady_clock::now() + seconds(20);
+    while (!fs::exists(pid_file) && std::chrono::steady_clock::now() < started) {
+      std::this_thread::sleep_for(milliseconds(20));
+    }
+    ASSERT_TRUE(fs::exists(pid_file));
+    int sleeper = 0;
+    std::ifstream(pid_file) >> sleeper;
+    if (c.hang_up) {
+      testing::CloseDescriptor(visit.line_.ours);
+    } else {
+      ::kill(visit.door_, SIGTERM);
+    }
+    EXPECT_EQ(testing::WaitProgram(visit.door_, seconds(10)), 0);
+    std::string state;
+    for (int i = 0; i < 100; ++i) {
+      std::ifstream stat("/proc/" + std::to_string(sleeper) + "/stat");
+      std::getline(stat, state);
+      if (state.empty() || state.find(") Z") != std::string::npos) break;
+      std::this_thread::sleep_for(milliseconds(20));
+    }
+    EXPECT_TRUE(state.empty() || state.find(") Z") != std::string::npos)
+        << "the driver's child still runs: " << state;
+  }
 }
 
 }  // namespace

@@ -367,12 +367,12 @@ TEST_F(StoreVisit, ADamagedItemFileIsShownWholeAndItsPartialTailIgnored) {
   EXPECT_EQ(door_.Sysop().TextAt(6, 23, 30), door_.Caller().TextAt(6, 23, 30));
 }
 
-// On a local visit the driver runs on the sysop's terminal, below the line that says who
-// downloads what.
-TEST_F(StoreVisit, ALocalDownloadRunsTheDriverOnTheSysopsScreenFromRowThree) {
+// A local visit has no caller to receive a file: the sysop is told so, the driver is not
+// run (it would speak its protocol into the sysop's terminal) and nothing is logged.
+TEST_F(StoreVisit, ALocalDownloadSaysThereIsNoCallerAndRunsNothing) {
   const std::filesystem::path driver = door_.PathOf("paxdsz");
   std::filesystem::remove(driver);
-  door_.WriteFile("paxdsz", "#!/bin/sh\necho DRIVER RAN\n");
+  door_.WriteFile("paxdsz", "#!/bin/sh\necho DRIVER RAN\ntouch DRIVER.RAN\n");
   std::filesystem::permissions(driver, std::filesystem::perms::owner_all);
   DoorOptions o = Options();
   o.args.push_back("/L");
@@ -395,11 +395,13 @@ TEST_F(StoreVisit, ALocalDownloadRunsTheDriverOnTheSysopsScreenFromRowThree) {
   door_.TypeLocal("nn");
   ASSERT_TRUE(door_.WaitForSysopText("DEMO.ZIP is attached and may be downloaded!"));
   door_.TypeLocal("d");
-  ASSERT_TRUE(door_.WaitForSysopText("uit (Don't download!)"));
-  door_.TypeLocal("z");
-  ASSERT_TRUE(door_.WaitForSysopText("Sam Sysop  downloading via:Zmodem  "));
-  EXPECT_TRUE(door_.WaitForSysopTextAt(3, 1, "DRIVER RAN", milliseconds(20000)));
+  ASSERT_TRUE(door_.WaitForSysopTextAt(
+      3, 1, "A local visit has no caller to send the file to: nothing is downloaded."));
   EXPECT_TRUE(door_.WaitForSysopText("Pick one", milliseconds(20000)));
+  EXPECT_FALSE(door_.Sysop().Contains("uit (Don't download!)"));
+  EXPECT_FALSE(door_.FileExists("DRIVER.RAN"));
+  EXPECT_EQ(door_.ConsoleBytes().find("DRIVER RAN"), std::string::npos);
+  EXPECT_EQ(Log().find("ownlo"), std::string::npos) << Log();
 }
 
 TEST_F(StoreVisit, DetailedViewRefusesWhatDoesNotApply) {
@@ -566,9 +568,15 @@ TEST_P(IdleCaller, IsSentBackByTheInactivityRule) {
   EXPECT_EQ(Log().find("Logged OFF on: "), std::string::npos);
 }
 
+std::string IdlePromptName(const testing::TestParamInfo<IdlePrompt>& info) {
+  static constexpr const char* kNames[] = {"MainMenu", "ItemNumber", "Quantity", "Review"};
+  return kNames[static_cast<int>(info.param)];
+}
+
 INSTANTIATE_TEST_SUITE_P(AtEachKindOfPrompt, IdleCaller,
                          testing::Values(IdlePrompt::kMainMenu, IdlePrompt::kItemNumber,
-                                         IdlePrompt::kQuantity, IdlePrompt::kReview));
+                                         IdlePrompt::kQuantity, IdlePrompt::kReview),
+                         IdlePromptName);
 
 TEST_F(StoreVisit, PrepaidCodeEntriesShowForAnEmptyBasketAndAnOldEnoughCaller) {
   CodesSetup codes;

@@ -41,6 +41,31 @@ TEST(AttachedFileName, DropsDriveAndDirectoriesAndUpperCases) {
   EXPECT_EQ(AttachedFileName("A\x1B[2JB.ZIP"), "A [2JB.ZIP");
 }
 
+// Texts of the configuration files that the screens show lose their control characters at
+// loading, as item texts do; what only steers the door (the Wildcat home) stays as written.
+TEST(MakeShowable, BlanksTheShownConfigurationTexts) {
+  StoreRecords records;
+  records.categories.CategoryName[0] = "Games\x1b[2J";
+  records.categories.CategoryName[9] = "\x1b]0;title\x07";
+  records.system.StateCode = "F\x08L";
+  records.system.SysopName = "Sam\x07";
+  records.system.BbsName = "\x1b[5mBBS";
+  records.system.ExtraQuestion[0] = "Size?\x0c";
+  records.system.QuestionHelp[0] = "\x1b[1mS, M or L";
+  records.system.WildcatHome = "C:\\WC\\";
+  records.preferences.CurrencySign = "\x1b$";
+  MakeShowable(records);
+  EXPECT_EQ(records.categories.CategoryName[0], "Games [2J");
+  EXPECT_EQ(records.categories.CategoryName[9], " ]0;title ");
+  EXPECT_EQ(records.system.StateCode, "F L");
+  EXPECT_EQ(records.system.SysopName, "Sam ");
+  EXPECT_EQ(records.system.BbsName, " [5mBBS");
+  EXPECT_EQ(records.system.ExtraQuestion[0], "Size? ");
+  EXPECT_EQ(records.system.QuestionHelp[0], " [1mS, M or L");
+  EXPECT_EQ(records.system.WildcatHome, "C:\\WC\\");
+  EXPECT_EQ(records.preferences.CurrencySign, " $");
+}
+
 TEST(UnitTax, OnlyTaxableItemsAtTheVisitsRate) {
   ItemRecord item = ItemRecord::New(0);
   item.ItemCost = 10.00;

@@ -4,20 +4,12 @@
 
 namespace paxly {
 
-std::string Money(double value, int width) { return FormatFixed(value, 2, width); }
+std::string Money(double value, int width) { return FormatMoney(value, width); }
 
 std::string PadCut(const std::string& text, std::size_t width) {
   std::string out = text.substr(0, width);
   out.resize(width, ' ');
   return out;
-}
-
-std::string BlankedControls(std::string text) {
-  for (char& c : text) {
-    const auto byte = static_cast<unsigned char>(c);
-    if (byte < 0x20 || byte == 0x7F) c = ' ';
-  }
-  return text;
 }
 
 void TextAt(Store& store, int column, int row, std::string_view text) {

@@ -7,11 +7,13 @@
 #include <string>
 #include <string_view>
 
+#include "door/link/screen_text.h"  // BlankedControls
 #include "door/store/store.h"
 
 namespace paxly {
 
-// `value` with two decimals, right-aligned in `width` columns.
+// `value` with two decimals, right-aligned in `width` columns; an amount only a damaged
+// record can hold fills the columns with asterisks (FormatMoney).
 std::string Money(double value, int width);
 
 // `text` cut to `width` characters and padded with blanks to it.
@@ -19,10 +21,6 @@ std::string PadCut(const std::string& text, std::size_t width);
 
 void TextAt(Store& store, int column, int row, std::string_view text);
 void ColoredAt(Store& store, int column, int row, int fore, int back, std::string_view text);
-
-// `text` with every control character (below 0x20, and DEL) replaced by a blank: sent as
-// they stand, such bytes would move the caller's cursor or begin an escape sequence.
-std::string BlankedControls(std::string text);
 
 // One entry of a command box on red: "[key]" in the default key colour, then its text in
 // light cyan.

@@ -69,7 +69,9 @@ enum class CallerLine {
                       // console is then headless and standard error is captured
   kStdioPty,          // a pseudo-terminal as standard input and output (and controlling
                       // terminal), PAXLY_LINE=stdio, as a BBS that runs doors on a pty;
-                      // the console is headless and standard error captured
+                      // the same terminal is also handed down as descriptor 3 (for
+                      // PAXLY_LINE=fd:3); standard error captured unless
+                      // stderr_on_caller_line
   kTcp,               // the harness listens on 127.0.0.1, PAXLY_LINE=tcp:127.0.0.1:PORT
   kPtySerial,         // a pseudo-terminal standing in for a serial port:
                       // PAXLY_LINE=/dev/pts/N, the caller at its master side
@@ -79,6 +81,9 @@ enum class CallerLine {
 enum class SysopConsole {
   kPty,       // 80 x 25 pseudo-terminal on standard input, output and error
   kHeadless,  // standard input /dev/null, standard output and error captured
+  kNamedPty,  // an 80 x 25 pseudo-terminal the program is told of in PAXLY_CONSOLE (and
+              // opens itself); standard input and output as the line leaves them, else
+              // /dev/null and captured; standard error captured
 };
 
 struct DoorOptions {
@@ -87,6 +92,9 @@ struct DoorOptions {
   CallerLine line = CallerLine::kSocketPair;
   SysopConsole console = SysopConsole::kPty;
   bool capture_stderr = false;    // with kPty: standard error to a pipe, not the terminal
+  // With kStdioPty: standard error is the caller's terminal too, as under a board's
+  // standard-I/O mode (nothing is captured).
+  bool stderr_on_caller_line = false;
   // A faketime setting such as "+0 x20" or "@2026-12-22 23:59:00 x20"; empty
   // runs the program in real time.
   std::string faketime;
@@ -207,7 +215,7 @@ class DoorProcess {
  private:
   struct Fds;
   testing::AssertionResult OpenCallerLine(Fds& fds, std::map<std::string, std::string>& env);
-  testing::AssertionResult OpenConsole(Fds& fds);
+  testing::AssertionResult OpenConsole(Fds& fds, std::map<std::string, std::string>& env);
   void Reap(bool block);
   void WriteAll(int& fd, std::string_view bytes, const char* what);
   void AnswerQueries();
@@ -219,6 +227,7 @@ class DoorProcess {
   int pidfd_ = -1;
   int caller_fd_ = -1;       // our end of the caller's line
   int pty_slave_keep_ = -1;  // kPtySerial: the slave held open until the carrier drops
+  int console_slave_keep_ = -1;  // kNamedPty: held open so the terminal outlives the program
   int listen_fd_ = -1;       // kTcp: waiting for the program to connect
   int console_fd_ = -1;      // master side of the sysop's terminal
   int stderr_fd_ = -1;

@@ -180,6 +180,7 @@ DoorProcess::~DoorProcess() {
   CloseFd(pidfd_);
   CloseFd(caller_fd_);
   CloseFd(pty_slave_keep_);
+  CloseFd(console_slave_keep_);
   CloseFd(listen_fd_);
   CloseFd(console_fd_);
   CloseFd(stderr_fd_);
@@ -263,7 +264,8 @@ testing::AssertionResult DoorProcess::OpenCallerLine(Fds& fds,
       fcntl(master, F_SETFD, FD_CLOEXEC);
       fcntl(slave, F_SETFD, FD_CLOEXEC);
       caller_fd_ = master;
-      fds.in = fds.out = fds.ctty = slave;
+      fds.in = fds.out = fds.ctty = fds.line = slave;
+      if (options.stderr_on_caller_line) fds.err = slave;
       fds.close_in_parent.push_back(slave);
       env["PAXLY_LINE"] = "stdio";
       break;
@@ -274,11 +276,27 @@ testing::AssertionResult DoorProcess::OpenCallerLine(Fds& fds,
   return testing::AssertionSuccess();
 }
 
-testing::AssertionResult DoorProcess::OpenConsole(Fds& fds) {
+testing::AssertionResult DoorProcess::OpenConsole(Fds& fds,
+                                                 std::map<std::string, std::string>& env) {
   const DoorOptions& options = options_;
   bool caller_on_stdio = options.line == CallerLine::kStdio || options.line == CallerLine::kStdioPty;
   bool with_pty = options.console == SysopConsole::kPty && !caller_on_stdio;
   int pipe_fds[2];
+  if (options.console == SysopConsole::kNamedPty) {
+    winsize size{};
+    size.ws_row = Terminal::kRows;
+    size.ws_col = Terminal::kCols;
+    int master, slave;
+    if (openpty(&master, &slave, nullptr, nullptr, &size) != 0) {
+      return testing::AssertionFailure() << ErrnoText("openpty for the named console");
+    }
+    fcntl(master, F_SETFD, FD_CLOEXEC);
+    fcntl(slave, F_SETFD, FD_CLOEXEC);
+    console_fd_ = master;
+    console_slave_keep_ = slave;
+    env["PAXLY_CONSOLE"] = ttyname(slave);
+    env["TERM"] = options.term;
+  }
   if (with_pty) {
     winsize size{};
     size.ws_row = static_cast<unsigned short>(options.console_rows);
@@ -305,7 +323,8 @@ testing::AssertionResult DoorProcess::OpenConsole(Fds& fds) {
       fds.close_in_parent.push_back(pipe_fds[1]);
     }
   }
-  if (!with_pty || options.capture_stderr) {
+  const bool err_on_line = options.stderr_on_caller_line && options.line == CallerLine::kStdioPty;
+  if (!err_on_line && (!with_pty || options.capture_stderr)) {
     if (pipe2(pipe_fds, O_CLOEXEC) != 0) return testing::AssertionFailure() << "pipe";
     stderr_fd_ = pipe_fds[0];
     fds.err = pipe_fds[1];
@@ -328,7 +347,7 @@ testing::AssertionResult DoorProcess::Start(const DoorOptions& options) {
 
   Fds fds;
   if (auto opened = OpenCallerLine(fds, env); !opened) return opened;
-  if (auto opened = OpenConsole(fds); !opened) return opened;
+  if (auto opened = OpenConsole(fds, env); !opened) return opened;
 
   std::vector<std::string> argv_text = {options.program.string()};
   argv_text.insert(argv_text.end(), options.args.begin(), options.args.end());

@@ -226,6 +226,53 @@ TEST(LinkE2eTest, TelnetLineFiltersTheStream) {
   EXPECT_TRUE(door.Sysop().Contains(kCarrierLost));
 }
 
+// A telnet visit asks for character mode and the door's own echo once, before anything
+// else; a client that refuses all of it still has a working visit, and gets no answer to
+// its refusals.
+TEST(LinkE2eTest, TelnetVisitStartsWithTheNegotiationsAndWorksWhenRefused) {
+  DoorProcess door;
+  Prepare(door);
+  ASSERT_TRUE(door.Start(Driver(CallerLine::kSocketPairTelnet)));
+  ASSERT_TRUE(AtMenu(door));
+  const std::string start = "\xFF\xFB\x01\xFF\xFB\x03\xFF\xFD\x03";  // WILL ECHO, WILL SGA, DO SGA
+  EXPECT_TRUE(door.CallerBytes().starts_with(start + kWhite))
+      << testing::PrintToString(door.CallerBytes().substr(0, 24));
+  EXPECT_EQ(Count(door.CallerBytes(), start), 1u);
+  const size_t before = door.CallerBytes().size();
+  door.TypeCaller("\xFF\xFE\x01\xFF\xFE\x03\xFF\xFC\x03");  // DONT ECHO, DONT SGA, WONT SGA
+  door.TypeCaller("z");
+  ASSERT_TRUE(door.WaitForCallerText("Key: 122"));
+  door.Settle(Millis{200});
+  EXPECT_EQ(door.CallerBytes().substr(before), GreyLineOnWire("Key: 122") + MenuOnWire());
+  door.TypeCaller("q");
+  EXPECT_TRUE(door.ExitsWith(0));
+}
+
+// The sysop's terminal with a TERM that is not set or unknown is driven as xterm, so the
+// console still shows; a dumb one cannot be, and standard error says why there is none.
+TEST(LinkE2eTest, AnUnsetOrUnknownTermStillGivesAConsoleAndADumbOneSaysWhy) {
+  for (const char* term : {"", "no-such-terminal"}) {
+    SCOPED_TRACE(std::string("TERM=") + term);
+    DoorProcess door;
+    Prepare(door);
+    DoorOptions o = Driver();
+    o.term = term;
+    ASSERT_TRUE(door.Start(o));
+    EXPECT_TRUE(door.WaitForSysopTextAt(25, 66, "Time Left : 60"));
+    door.TypeCaller("q");
+    EXPECT_TRUE(door.ExitsWith(0));
+  }
+  DoorProcess door;
+  Prepare(door);
+  DoorOptions o = Driver();
+  o.term = "dumb";
+  o.capture_stderr = true;
+  ASSERT_TRUE(door.Start(o));
+  EXPECT_TRUE(door.WaitForStderr("TERM is dumb: no sysop console for this visit"));
+  door.TypeCaller("q");
+  EXPECT_TRUE(door.ExitsWith(0));
+}
+
 TEST(LinkE2eTest, StatusRowsAndTheirHelpForm) {
   DoorProcess door;
   Prepare(door);
@@ -468,7 +515,7 @@ TEST(LinkE2eTest, MissingDropFileMessage) {
     EXPECT_TRUE(door.ExitsWith(0));
     std::string path = door.Dir().string();
     std::transform(path.begin(), path.end(), path.begin(), ::toupper);
-    std::string message = "ERROR: " + path + "\\DOOR.SYS not found!";
+    std::string message = "ERROR: " + path + "/DOOR.SYS not found!";  // one kind of separator
     if (console == SysopConsole::kPty) {
       EXPECT_TRUE(door.Sysop().Contains(Cp437ToUtf8("\xFE ") + message)) << door.Report();
     } else {
@@ -619,6 +666,48 @@ TEST(LinkE2eTest, TerminateSignalEndsOrderly) {
   door.SendTerminate();
   EXPECT_TRUE(door.ExitsWith(0));
   EXPECT_TRUE(door.CallerBytes().ends_with(kGrey));
+}
+
+// PAXLY_LINE=fd:N names a descriptor the BBS hands over. With nothing handed over as N the
+// door must not take whatever it opened there itself (its signal pipe, 4 and 5 here, after
+// the caller's socket at 3): it refuses the line by name, at once.
+TEST(LinkE2eTest, LineDescriptorNotHandedOverIsRefusedByName) {
+  for (const char* line_name : {"fd:4", "fd:5", "fd:9"}) {
+    SCOPED_TRACE(line_name);
+    DoorProcess door;
+    Prepare(door);
+    DoorOptions o = Driver();
+    o.env["PAXLY_LINE"] = line_name;
+    ASSERT_TRUE(door.Start(o));
+    EXPECT_TRUE(door.ExitsWith(0)) << door.Report();
+    EXPECT_TRUE(door.WaitForSysopText(std::string("ERROR: Unable to open the caller's line: ") +
+                                      line_name));
+  }
+}
+
+// A signal ends the visit through the exit handler while a send is held by XOFF, at once
+// rather than after the two-minute allowance.
+TEST(LinkE2eTest, SignalsEndAVisitWhoseSendIsHeld) {
+  struct Case {
+    const char* name;
+    int signal_number;
+  };
+  for (const Case& c : {Case{"SIGTERM", SIGTERM}, Case{"SIGHUP", SIGHUP}}) {
+    SCOPED_TRACE(c.name);
+    DoorProcess door;
+    Prepare(door);
+    ASSERT_TRUE(door.Start(Driver()));
+    ASSERT_TRUE(AtMenu(door));
+    door.TypeCaller("\x13");
+    door.Settle(Millis{200});
+    door.TypeLocal("x");  // the answer waits for an XON that never comes
+    door.Settle(Millis{300});
+    door.SendSignal(c.signal_number);
+    EXPECT_TRUE(door.ExitsWith(0, Millis{5000})) << door.Report();
+    if (c.signal_number == SIGHUP) {
+      EXPECT_TRUE(door.Sysop().Contains(kCarrierLost));
+    }
+  }
 }
 
 }  // namespace

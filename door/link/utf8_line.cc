@@ -1,0 +1,116 @@
+#include "door/link/utf8_line.h"
+
+#include "platform/cp437.h"
+
+namespace paxly {
+namespace {
+
+constexpr std::string_view kClear = "\x1b[2J";
+constexpr std::string_view kHome = "\x1b[H";
+
+void AppendUtf8(std::string& out, char32_t c) {
+  if (c < 0x80) {
+    out += static_cast<char>(c);
+  } else if (c < 0x800) {
+    out += static_cast<char>(0xC0 | (c >> 6));
+    out += static_cast<char>(0x80 | (c & 0x3F));
+  } else {
+    out += static_cast<char>(0xE0 | (c >> 12));
+    out += static_cast<char>(0x80 | ((c >> 6) & 0x3F));
+    out += static_cast<char>(0x80 | (c & 0x3F));
+  }
+}
+
+}  // namespace
+
+std::string Cp437ToUtf8Stream(std::string_view bytes, int& clear_match) {
+  std::string out;
+  out.reserve(bytes.size() * 2);
+  for (char ch : bytes) {
+    const auto byte = static_cast<unsigned char>(ch);
+    if (byte < 0x80) {
+      out += ch;
+    } else {
+      AppendUtf8(out, Cp437ToUnicode(byte));
+    }
+    if (ch == kClear[static_cast<std::size_t>(clear_match)]) {
+      if (++clear_match == static_cast<int>(kClear.size())) {
+        out += kHome;
+        clear_match = 0;
+      }
+    } else {
+      clear_match = ch == kClear[0] ? 1 : 0;
+    }
+  }
+  return out;
+}
+
+int Utf8KeyDecoder::Feed(std::uint8_t byte) {
+  if (needed_ > 0 && (byte & 0xC0) == 0x80) {
+    code_ = (code_ << 6) | (byte & 0x3F);
+    ++length_;
+    if (--needed_ > 0) return -1;
+    // Overlong forms and code points beyond any code page 437 glyph map to nothing.
+    if ((length_ == 2 && code_ < 0x80) || (length_ == 3 && code_ < 0x800)) return -1;
+    auto key = UnicodeToCp437High(code_);
+    return key ? *key : -1;
+  }
+  needed_ = 0;  // a sequence cut short is dropped; this byte starts afresh
+  if (byte < 0x80) return byte;
+  if ((byte & 0xE0) == 0xC0) {
+    code_ = byte & 0x1F;
+    needed_ = 1;
+  } else if ((byte & 0xF0) == 0xE0) {
+    code_ = byte & 0x0F;
+    needed_ = 2;
+  } else if ((byte & 0xF8) == 0xF0) {
+    code_ = byte & 0x07;
+    needed_ = 3;
+  } else {
+    return -1;  // a stray continuation byte or no UTF-8 at all
+  }
+  length_ = 1;
+  return -1;
+}
+
+void Utf8Line::Send(std::string_view bytes) { inner_->Send(Cp437ToUtf8Stream(bytes, clear_match_)); }
+
+void Utf8Line::Take(std::uint8_t byte) {
+  int key = decoder_.Feed(byte);
+  // Keys beyond what the ring would hold are dropped, as the ring drops bytes.
+  if (key >= 0 && keys_.size() < kReceiveRingSize - 1) keys_.push_back(static_cast<std::uint8_t>(key));
+}
+
+void Utf8Line::Pump() {
+  inner_->Pump();
+  for (std::size_t n = inner_->BufferedCount(); n > 0; --n) Take(inner_->ReadByte());
+}
+
+std::size_t Utf8Line::BufferedCount() {
+  Pump();
+  return keys_.size();
+}
+
+std::uint8_t Utf8Line::ReadByte() {
+  Pump();
+  if (keys_.empty()) return 255;
+  std::uint8_t key = keys_.front();
+  keys_.pop_front();
+  return key;
+}
+
+int Utf8Line::WaitForByte(std::chrono::milliseconds timeout) {
+  const auto deadline = std::chrono::steady_clock::now() + timeout;
+  for (;;) {
+    Pump();
+    if (!keys_.empty()) return ReadByte();
+    auto left = std::chrono::duration_cast<std::chrono::milliseconds>(
+        deadline - std::chrono::steady_clock::now());
+    if (left.count() <= 0) return -1;
+    int byte = inner_->WaitForByte(left);
+    if (byte < 0) return -1;
+    Take(static_cast<std::uint8_t>(byte));
+  }
+}
+
+}  // namespace paxly
