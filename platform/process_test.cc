@@ -73,7 +73,7 @@ TEST(ProcessTest, OurSignalEndsTheProgramWeWaitFor) {
     kill(getpid(), SIGTERM);
   });
   const auto start = std::chrono::steady_clock::now();
-  auto status = RunProgram({"/bin/sh", "-c", "trap '' TERM; sleep 60"}, -1, {});
+  auto status = RunProgram({"/bin/sh", "-c", "trap '' TERM; exec sleep 60"}, -1, {});
   signaller.join();
   EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(10));
   EXPECT_EQ(status.signal, SIGKILL);

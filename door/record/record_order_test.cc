@@ -5,6 +5,7 @@
 #include "common/file_io_error.h"
 #include "door/link/door_exit.h"
 #include "door/record/order_fixture.h"
+#include "door/screen/file_size_limit.h"
 
 namespace paxly {
 namespace {
@@ -206,19 +207,27 @@ TEST_F(RecordOrderTest, AFileThatCannotBeWrittenStopsTheRecordingAndKeepsTheUpgr
 }
 
 TEST_F(RecordOrderTest, AWriteErrorIsTheRunTimeErrorNamingTheFile) {
-  if (!fs::exists("/dev/full")) GTEST_SKIP() << "no /dev/full here";
   CardOrder();
   payment_.Processor = PaymentProcessor::kCustom;
-  records_.card.CustomDropFileName = "D:\\DEV\\FULL";  // drive D is "/"
+  records_.card.CustomDropFileName = "ORDERS.CSV";
   WriteFile(DoorFile("CUSTOM.TXT"), "@NAME@\r\n");
-  try {
-    RecordOrder(store_, payment_, {});
-    ADD_FAILURE() << "the write error went unnoticed";
-  } catch (const FileIoError& error) {
-    EXPECT_EQ(error.file(), "/dev/full");
-  }
-  EXPECT_TRUE(fs::exists(DoorFile("PAXLY.LOG")));
-  EXPECT_FALSE(state_.OrderRecordedThisCall);
+  // The processor's file is the one of the order that outgrows the limit below.
+  WriteFile(DoorFile("ORDERS.CSV"), std::string(4990, 'x'));
+  // In a child process whose writes stop at 5000 bytes a file, as on a full disk.
+  EXPECT_EXIT(
+      {
+        paxly::testing::LimitFileSize(5000);
+        try {
+          RecordOrder(store_, payment_, {});
+        } catch (const FileIoError& error) {
+          const bool named = fs::path(error.file()).filename() == "ORDERS.CSV";
+          std::exit(named && fs::exists(DoorFile("PAXLY.LOG")) && !state_.OrderRecordedThisCall
+                        ? 7
+                        : 1);
+        }
+        std::exit(0);
+      },
+      ::testing::ExitedWithCode(7), "");
 }
 
 }  // namespace

@@ -23,13 +23,17 @@
 
 namespace paxly::sample {
 
-// The real clock, except that the pauses shown to the caller (a second or more) pass at
-// once. Lock waits sleep for tens of milliseconds and stay real.
+// The real clock, except that the pauses shown to the caller pass at once: the door sleeps
+// through them in slices of 100 ms, so that a signal is not left waiting. Lock waits sleep
+// for 10 or 50 ms and stay real.
 class PauseFreeClock : public SystemClock {
  public:
   void Sleep(std::chrono::milliseconds duration) override {
-    if (duration < std::chrono::seconds(1)) SystemClock::Sleep(duration);
+    if (duration < kShortestPauseSlice) SystemClock::Sleep(duration);
   }
+
+ private:
+  static constexpr std::chrono::milliseconds kShortestPauseSlice{100};
 };
 
 class SampleDoor {

@@ -91,7 +91,9 @@ long Median(std::vector<long> values) {
 
 std::string Bench() {
   using namespace paxly;
-  auto real = OpenConsole(CurrentEnvironment(), false);
+  ConsoleRequest request;
+  request.local_visit = true;
+  auto real = OpenConsole(CurrentEnvironment(), request);
   if (real->Headless()) return "no terminal console (TERM unset?)\n";
   std::string report;
   SystemClock clock;

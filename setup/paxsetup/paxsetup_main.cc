@@ -45,7 +45,13 @@ int main(int argc, char** argv) {
   const Environment environment = CurrentEnvironment();
   SignalFlags signals;
   InstallSignalHandlers(signals);
-  std::unique_ptr<Console> console = OpenConsole(environment, /*caller_on_stdio=*/false);
+  // The editor draws on the terminal it was started on, whose size was checked above; a
+  // PAXLY_CONSOLE meant for watching door nodes is not its terminal.
+  Environment console_environment = environment;
+  console_environment.erase("PAXLY_CONSOLE");
+  ConsoleRequest request;
+  request.local_visit = true;
+  std::unique_ptr<Console> console = OpenConsole(console_environment, request);
   if (console->Headless()) {
     std::fprintf(stderr, "paxsetup: cannot draw on this terminal (is TERM set?).\n");
     return kNoTerminalExit;
