@@ -17,6 +17,7 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <cstdint>
 #include <clocale>
 #include <cstdio>
 #include <cstring>
@@ -51,6 +52,16 @@ bool Utf8Locale() {
 void ChooseUtf8Locale() {
   std::setlocale(LC_CTYPE, "");
   if (!Utf8Locale()) std::setlocale(LC_CTYPE, "C.UTF-8");
+}
+
+// The code page 437 byte (128-255) of a character typed on the terminal, -1 when the code
+// page has none. The control glyphs below 32 are not typed this way: they are the Ctrl keys.
+int Cp437OfTyped(char32_t c) {
+  if (c < 0x80) return static_cast<int>(c);
+  for (int byte = 0x80; byte <= 0xFF; ++byte) {
+    if (Cp437ToUnicode(static_cast<std::uint8_t>(byte)) == c) return byte;
+  }
+  return -1;
 }
 
 // PC colour (0-7) to curses colour.
@@ -266,13 +277,41 @@ class TerminalConsole : public Console {
       ssize_t n = ::read(STDIN_FILENO, buf, sizeof buf);
       if (n > 0) {
         bool was_pending = decoder_.Pending();
-        for (ssize_t i = 0; i < n; ++i) decoder_.Feed(buf[i]);
+        for (ssize_t i = 0; i < n; ++i) FeedTyped(buf[i]);
         if (decoder_.Pending() && !was_pending) held_since_ = NowMs();
       } else if (n == 0 || (errno != EINTR && errno != EAGAIN)) {
         keyboard_open_ = false;  // the terminal is gone; stop polling it
       }
     }
     if (decoder_.Pending() && NowMs() - held_since_ >= kEscapeWaitMs) decoder_.Flush();
+  }
+
+  // The terminal is spoken to in UTF-8, so it types in UTF-8: each character becomes its one
+  // code page 437 byte (or nothing) before the key decoder sees it. A sequence broken off
+  // by another byte is dropped.
+  void FeedTyped(std::uint8_t byte) {
+    if (utf8_left_ > 0 && (byte & 0xC0) == 0x80) {
+      utf8_code_ = (utf8_code_ << 6) | (byte & 0x3Fu);
+      if (--utf8_left_ == 0) {
+        if (const int typed = Cp437OfTyped(utf8_code_); typed >= 0) {
+          decoder_.Feed(static_cast<std::uint8_t>(typed));
+        }
+      }
+      return;
+    }
+    utf8_left_ = 0;
+    if (byte < 0x80) {
+      decoder_.Feed(byte);
+    } else if ((byte & 0xE0) == 0xC0) {
+      utf8_code_ = byte & 0x1Fu;
+      utf8_left_ = 1;
+    } else if ((byte & 0xF0) == 0xE0) {
+      utf8_code_ = byte & 0x0Fu;
+      utf8_left_ = 2;
+    } else if ((byte & 0xF8) == 0xF0) {
+      utf8_code_ = byte & 0x07u;
+      utf8_left_ = 3;
+    }  // a stray continuation byte or an invalid lead byte: nothing
   }
 
   TerminalOutput output_;
@@ -288,6 +327,8 @@ class TerminalConsole : public Console {
   termios saved_keyboard_{};
   LocalScreen shown_;
   KeyDecoder decoder_;
+  char32_t utf8_code_ = 0;  // the character being assembled from UTF-8
+  int utf8_left_ = 0;       // its continuation bytes still to come
   long long held_since_ = 0;
   CursorShape cursor_shape_ = CursorShape::kNormal;
   CursorShape shown_cursor_shape_ = CursorShape::kNormal;
