@@ -13,4 +13,16 @@ char32_t Cp437ToUnicode(std::uint8_t byte);
 // glyphs of the control range are not given back: a key never becomes a control byte).
 std::optional<std::uint8_t> UnicodeToCp437High(char32_t c);
 
+// Turns keys typed on a UTF-8 terminal into code page 437 bytes, one byte at a time.
+class Utf8KeyDecoder {
+ public:
+  // Takes one byte; returns the key it completes, or -1 when none is complete.
+  int Feed(std::uint8_t byte);
+
+ private:
+  char32_t code_ = 0;
+  int needed_ = 0;   // continuation bytes still to come
+  int length_ = 0;   // bytes of the sequence in progress
+};
+
 }  // namespace paxly

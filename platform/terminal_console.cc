@@ -23,6 +23,7 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <cstdint>
 #include <clocale>
 #include <cstdio>
 #include <cstring>
@@ -298,13 +299,21 @@ class TerminalConsole : public Console {
       ssize_t n = ::read(in_fd_, buf, sizeof buf);
       if (n > 0) {
         bool was_pending = decoder_.Pending();
-        for (ssize_t i = 0; i < n; ++i) decoder_.Feed(buf[i]);
+        for (ssize_t i = 0; i < n; ++i) FeedTyped(buf[i]);
         if (decoder_.Pending() && !was_pending) held_since_ = NowMs();
       } else if (n == 0 || (errno != EINTR && errno != EAGAIN)) {
         keyboard_open_ = false;  // the terminal is gone; stop polling it
       }
     }
     if (decoder_.Pending() && NowMs() - held_since_ >= kEscapeWaitMs) decoder_.Flush();
+  }
+
+  // The terminal is spoken to in UTF-8, so it types in UTF-8: each character becomes its one
+  // code page 437 byte (or nothing) before the key decoder sees it.
+  void FeedTyped(std::uint8_t byte) {
+    if (const int typed = typed_.Feed(byte); typed >= 0) {
+      decoder_.Feed(static_cast<std::uint8_t>(typed));
+    }
   }
 
   int in_fd_;
@@ -325,6 +334,7 @@ class TerminalConsole : public Console {
   termios saved_keyboard_{};
   LocalScreen shown_;
   KeyDecoder decoder_;
+  Utf8KeyDecoder typed_;
   long long held_since_ = 0;
   CursorShape cursor_shape_ = CursorShape::kNormal;
   CursorShape shown_cursor_shape_ = CursorShape::kNormal;

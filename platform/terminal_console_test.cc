@@ -169,6 +169,21 @@ TEST(TerminalConsoleTest, ShowsTheScreenDecodesKeysAndLeavesTheLastFrame) {
   EXPECT_EQ(term.TextAt(25, 2, 6), U"status");
 }
 
+// The terminal sends UTF-8 (the console draws in UTF-8); a letter of code page 437 typed
+// there arrives as that one code page 437 byte, and a character the code page lacks as none.
+TEST(TerminalConsoleTest, UnicodeKeysArriveAsTheirCodePage437Bytes) {
+  ProbeTerminal term;
+  term.Start();
+  ASSERT_TRUE(term.WaitForText(1, 1, U"Paxly"));
+  term.Type("\xC2\xA3");          // pound sign
+  term.Type("\xC3");              // e acute, split over two writes
+  term.Type("\xA9");
+  term.Type("\xE2\x82\xAC" "x");  // the euro sign is not in the code page
+  EXPECT_TRUE(term.WaitForText(2, 1, U"keys: 156 130 120")) << Narrow(term.TextAt(2, 1, 40));
+  term.Type("q");
+  EXPECT_EQ(term.WaitExit(), 0);
+}
+
 TEST(TerminalConsoleTest, AResizedTerminalIsDrawnWholeAgain) {
   ProbeTerminal term;
   term.Start();

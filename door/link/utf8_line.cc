@@ -45,34 +45,6 @@ std::string Cp437ToUtf8Stream(std::string_view bytes, int& clear_match) {
   return out;
 }
 
-int Utf8KeyDecoder::Feed(std::uint8_t byte) {
-  if (needed_ > 0 && (byte & 0xC0) == 0x80) {
-    code_ = (code_ << 6) | (byte & 0x3F);
-    ++length_;
-    if (--needed_ > 0) return -1;
-    // Overlong forms and code points beyond any code page 437 glyph map to nothing.
-    if ((length_ == 2 && code_ < 0x80) || (length_ == 3 && code_ < 0x800)) return -1;
-    auto key = UnicodeToCp437High(code_);
-    return key ? *key : -1;
-  }
-  needed_ = 0;  // a sequence cut short is dropped; this byte starts afresh
-  if (byte < 0x80) return byte;
-  if ((byte & 0xE0) == 0xC0) {
-    code_ = byte & 0x1F;
-    needed_ = 1;
-  } else if ((byte & 0xF0) == 0xE0) {
-    code_ = byte & 0x0F;
-    needed_ = 2;
-  } else if ((byte & 0xF8) == 0xF0) {
-    code_ = byte & 0x07;
-    needed_ = 3;
-  } else {
-    return -1;  // a stray continuation byte or no UTF-8 at all
-  }
-  length_ = 1;
-  return -1;
-}
-
 void Utf8Line::Send(std::string_view bytes) { inner_->Send(Cp437ToUtf8Stream(bytes, clear_match_)); }
 
 void Utf8Line::Take(std::uint8_t byte) {

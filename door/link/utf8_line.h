@@ -17,6 +17,7 @@
 #include <string>
 #include <string_view>
 
+#include "platform/cp437.h"
 #include "platform/line.h"
 
 namespace paxly {
@@ -24,18 +25,6 @@ namespace paxly {
 // The text as a UTF-8 terminal should receive it; `clear_match` carries a clear-screen
 // sequence split between two calls (start at 0).
 std::string Cp437ToUtf8Stream(std::string_view bytes, int& clear_match);
-
-// Turns the caller's UTF-8 bytes into code page 437 keys, one byte at a time.
-class Utf8KeyDecoder {
- public:
-  // Takes one byte; returns the key it completes, or -1 when none is complete.
-  int Feed(std::uint8_t byte);
-
- private:
-  char32_t code_ = 0;
-  int needed_ = 0;   // continuation bytes still to come
-  int length_ = 0;   // bytes of the sequence in progress
-};
 
 class Utf8Line : public Line {
  public:
