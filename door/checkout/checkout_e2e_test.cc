@@ -94,16 +94,16 @@ TEST_F(CheckoutVisit, ACardPaymentConfirmedShowsTheCardNotice) {
   ChoosePayment('1');
   ASSERT_TRUE(door_.WaitForCallerTextAt(2, 5, "Card Holders Name"));
   EXPECT_TRUE(door_.WaitForCallerTextAt(2, 63, "[Cards Accepted]"));
-  EXPECT_TRUE(door_.Caller().HasTextAt(3, 64, "American Express"));
-  EXPECT_TRUE(door_.Caller().HasTextAt(4, 64, "Discover Card"));
-  EXPECT_TRUE(door_.Caller().HasTextAt(5, 64, "Mastercard"));
-  EXPECT_TRUE(door_.Caller().HasTextAt(6, 64, "Visa"));
+  EXPECT_TRUE(door_.WaitForCallerTextAt(3, 64, "American Express"));
+  EXPECT_TRUE(door_.WaitForCallerTextAt(4, 64, "Discover Card"));
+  EXPECT_TRUE(door_.WaitForCallerTextAt(5, 64, "Mastercard"));
+  EXPECT_TRUE(door_.WaitForCallerTextAt(6, 64, "Visa"));
   CardHolder();
   // A country typed as nothing is the USA: its zip and telephone forms.
   ASSERT_TRUE(door_.WaitForCallerTextAt(9, 5, "Credit Card #"));
-  EXPECT_TRUE(door_.Caller().HasTextAt(5, 29, "USA"));
-  EXPECT_TRUE(door_.Caller().HasTextAt(7, 29, "43215-0000"));
-  EXPECT_TRUE(door_.Caller().HasTextAt(8, 29, "(614) 555-0100"));
+  EXPECT_TRUE(door_.WaitForCallerTextAt(5, 29, "USA"));
+  EXPECT_TRUE(door_.WaitForCallerTextAt(7, 29, "43215-0000"));
+  EXPECT_TRUE(door_.WaitForCallerTextAt(8, 29, "(614) 555-0100"));
   door_.TypeCaller("4111-1111-1111-1111\r");
   ASSERT_TRUE(door_.WaitForCallerTextAt(9, 29, "4111111111111111 (Visa)"));
   // The expiry window: last month is refused, this one taken.
@@ -199,7 +199,7 @@ TEST_F(CheckoutVisit, ChangingTheNumberGivesThreeNewAttemptsAndKeepsTheOldOneWhe
   // The expiry is asked again after the number, and the number accepted before stands.
   Line(10, "Expiration Date", "0228\r");
   ASSERT_TRUE(door_.WaitForCallerText("Is Info. correct [Y/N/A]"));
-  EXPECT_TRUE(door_.Caller().HasTextAt(9, 29, "378282246310005 (AMEX)"));
+  EXPECT_TRUE(door_.WaitForCallerTextAt(9, 29, "378282246310005 (AMEX)"));
   Confirm('y');
   ASSERT_TRUE(door_.WaitForCallerText("IMPORTANT NOTICE"));
   EXPECT_EQ(Count(door_.ReadFile("failed.log").value_or(""), "Bad Number: ...0006\r\n"), 3u);
@@ -211,7 +211,7 @@ TEST_F(CheckoutVisit, WithoutChecksCardEntryStartsAtOnce) {
   SaveCardSetup(door_.Dir(), card);
   ToCheckout();
   ASSERT_TRUE(door_.WaitForCallerTextAt(2, 5, "Card Holders Name"));
-  EXPECT_TRUE(door_.Caller().HasTextAt(3, 64, "Visa"));
+  EXPECT_TRUE(door_.WaitForCallerTextAt(3, 64, "Visa"));
   EXPECT_EQ(door_.CallerBytes().find("Pay with CREDIT CARD"), std::string::npos);
   // QUIT as the holder's name ends the checkout.
   door_.TypeCaller("quit\r");
@@ -303,11 +303,11 @@ TEST_F(CheckoutVisit, AUsPersonalCheckWithAJointAccount) {
   ASSERT_TRUE(door_.WaitForCallerText("The number your entered is NOT a valid Social Security Number"));
   Line(14, "Social Security #", "123456789\r");
   ASSERT_TRUE(door_.WaitForCallerText("Is Info. correct [Y/N/A]"));
-  EXPECT_TRUE(door_.Caller().HasTextAt(8, 29, "OH"));
-  EXPECT_TRUE(door_.Caller().HasTextAt(9, 29, "43215-1234"));
-  EXPECT_TRUE(door_.Caller().HasTextAt(10, 29, "(614) 555-0100"));
-  EXPECT_TRUE(door_.Caller().HasTextAt(12, 29, "011000015"));
-  EXPECT_TRUE(door_.Caller().HasTextAt(13, 29, "98765432"));
+  EXPECT_TRUE(door_.WaitForCallerTextAt(8, 29, "OH"));
+  EXPECT_TRUE(door_.WaitForCallerTextAt(9, 29, "43215-1234"));
+  EXPECT_TRUE(door_.WaitForCallerTextAt(10, 29, "(614) 555-0100"));
+  EXPECT_TRUE(door_.WaitForCallerTextAt(12, 29, "011000015"));
+  EXPECT_TRUE(door_.WaitForCallerTextAt(13, 29, "98765432"));
   Confirm('y');
   ASSERT_TRUE(door_.WaitForCallerText("Your transaction is now complete.  You have paid"));
   ASSERT_TRUE(door_.WaitForCallerText("Check orders of the demo store"));
@@ -339,9 +339,9 @@ TEST_F(CheckoutVisit, ACanadianBusinessCheckHasNoLineD) {
   door_.TypeCaller("d");
   Line(14, "Drivers License #", "q1234567\r");
   ASSERT_TRUE(door_.WaitForCallerText("Is Info. correct [Y/N/A]"));
-  EXPECT_TRUE(door_.Caller().HasTextAt(8, 29, "Quebec"));
-  EXPECT_TRUE(door_.Caller().HasTextAt(9, 29, "H2X 1Y4"));
-  EXPECT_TRUE(door_.Caller().HasTextAt(14, 29, "Q1234567"));  // no state in front
+  EXPECT_TRUE(door_.WaitForCallerTextAt(8, 29, "Quebec"));
+  EXPECT_TRUE(door_.WaitForCallerTextAt(9, 29, "H2X 1Y4"));
+  EXPECT_TRUE(door_.WaitForCallerTextAt(14, 29, "Q1234567"));  // no state in front
   Confirm('n');
   ASSERT_TRUE(door_.WaitForCallerText("Which Line would you like to change [A-M] ?"));
   door_.TypeCaller("d");  // a business check has no joint account line

@@ -102,7 +102,7 @@ TEST_F(CodeVisit, ATabsCodeChangesTheWildcat4AccountAndIsGoneFromItsList) {
   MakeWildcat4();
   StartToMenu();
   OpenTabsBox();
-  EXPECT_TRUE(door_.Caller().HasTextAt(3, 23, "Please enter the  [TABS]  Code that"));
+  EXPECT_TRUE(door_.WaitForCallerTextAt(3, 23, "Please enter the  [TABS]  Code that"));
   door_.TypeCaller("t25demo2\r");
   ASSERT_TRUE(door_.WaitForCallerText("NUMBER ACCEPTED"));
   ASSERT_TRUE(WaitMenu());

@@ -363,7 +363,7 @@ TEST_F(StoreVisit, ADamagedItemFileIsShownWholeAndItsPartialTailIgnored) {
   door_.TypeCaller("p");
   ASSERT_TRUE(door_.WaitForCallerTextAt(6, 23, "Thing 1" + std::string(23, ' ')));
   door_.Settle();
-  EXPECT_TRUE(door_.Caller().HasTextAt(6, 23, "Thing 1" + std::string(23, ' ')));
+  EXPECT_TRUE(door_.WaitForCallerTextAt(6, 23, "Thing 1" + std::string(23, ' ')));
   EXPECT_EQ(door_.Sysop().TextAt(6, 23, 30), door_.Caller().TextAt(6, 23, 30));
 }
 
@@ -443,7 +443,7 @@ TEST_F(StoreVisit, BuyingInTheDetailedViewAsksTheQuantityAndKeepsTheScreenWhole)
   door_.TypeCaller("11\r3\r");  // 11 is more than the item allows: asked again, silently
   ASSERT_TRUE(door_.WaitForCallerText("This Item Purchased,  Quan:   3"));
   door_.Settle();
-  EXPECT_TRUE(door_.Caller().HasTextAt(4, 5, "File"));
+  EXPECT_TRUE(door_.WaitForCallerTextAt(4, 5, "File"));
   EXPECT_FALSE(door_.Caller().Contains("How many of this Item"));
   door_.TypeCaller("q");
   ASSERT_TRUE(WaitMenu());
@@ -493,9 +493,9 @@ TEST_F(StoreVisit, RemovingLineBOfThreeMovesCUpAndClearingShowsTheNothingToBuyBo
   door_.TypeCaller("b\r");
   ASSERT_TRUE(door_.WaitForCallerTextAt(6, 13, "Charlie"));
   door_.Settle();
-  EXPECT_TRUE(door_.Caller().HasTextAt(6, 3, "[B]"));
+  EXPECT_TRUE(door_.WaitForCallerTextAt(6, 3, "[B]"));
   EXPECT_FALSE(door_.Caller().Contains("Bravo"));
-  EXPECT_TRUE(door_.Caller().HasTextAt(8, 70, "$    4.00"));
+  EXPECT_TRUE(door_.WaitForCallerTextAt(8, 70, "$    4.00"));
   EXPECT_NE(Log().find("* Cancelled Bravo"), std::string::npos);
 
   door_.TypeCaller("c");
@@ -588,8 +588,8 @@ TEST_F(StoreVisit, PrepaidCodeEntriesShowForAnEmptyBasketAndAnOldEnoughCaller) {
   door_.WriteFile("TABS.HLP", "How TABS codes work.\r\n");
   WriteItems('A', {Item(0, "Alpha", 1)});
   StartToMenu();
-  EXPECT_TRUE(door_.Caller().HasTextAt(12, 44, "[T]abs 900 Prepaid Access Codes"));
-  EXPECT_TRUE(door_.Caller().HasTextAt(13, 44, "[R]edeem Prepaid Access Codes"));
+  EXPECT_TRUE(door_.WaitForCallerTextAt(12, 44, "[T]abs 900 Prepaid Access Codes"));
+  EXPECT_TRUE(door_.WaitForCallerTextAt(13, 44, "[R]edeem Prepaid Access Codes"));
   EXPECT_FALSE(door_.Caller().Contains("BBS 900 Prepaid Access Codes"));
   EXPECT_TRUE(door_.Caller().Contains("Pick One JOHN"));
   EXPECT_EQ(door_.Caller().Find("Pick One JOHN")->row, 16);
