@@ -5,6 +5,7 @@
 #include <cstring>
 #include <fstream>
 
+#include "common/regular_file.h"
 #include "common/atomic_file.h"
 #include "common/file_io_error.h"
 
@@ -108,11 +109,9 @@ std::vector<std::string> SplitListLines(std::string_view text) {
 }
 
 std::int32_t CountNumbers(const std::filesystem::path& file) {
-  std::error_code ignored;
-  // A FIFO by that name would hold the open until someone wrote to it.
-  if (!std::filesystem::is_regular_file(file, ignored)) return 0;
-  std::ifstream in(file, std::ios::binary);
-  if (!in) return 0;
+  std::optional<std::ifstream> opened = OpenRegularFile(file);
+  if (!opened) return 0;
+  std::ifstream& in = *opened;
   std::int64_t lines = 0;
   bool open_line = false;  // bytes seen since the last LF
   std::array<char, kCountChunk> chunk;

@@ -2,6 +2,7 @@
 
 #include <fstream>
 
+#include "common/regular_file.h"
 #include "common/dos_path.h"
 #include "door/checkout/card_number.h"
 #include "door/checkout/entry_fields.h"
@@ -149,10 +150,9 @@ bool CardEntry::EnterCardNumber() {
     if (!typed.empty() && typed[0] == '0') return false;
 
     bool banned = false;
-    if (std::ifstream list(FindInDirectory(store.io.DoorDirectory(), "badnum.lst"),
-                           std::ios::binary);
-        list) {
-      banned = IsBannedNumber(list, DigitsOf(typed));
+    if (std::optional<std::ifstream> list =
+            OpenRegularFile(FindInDirectory(store.io.DoorDirectory(), "badnum.lst"))) {
+      banned = IsBannedNumber(*list, DigitsOf(typed));
     }
     const char code = JudgeCardNumber(typed, banned, accepted);
     const std::optional<CardKind> kind = KindOfCode(code);

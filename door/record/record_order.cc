@@ -4,6 +4,7 @@
 #include <optional>
 #include <vector>
 
+#include "common/regular_file.h"
 #include "common/dos_path.h"
 #include "common/number_text.h"
 #include "door/record/batch_file.h"
@@ -27,11 +28,11 @@ constexpr std::streamsize kMaxTemplateBytes = 1 << 20;
 // The lines of an optional file of the door's directory; nothing when it cannot be opened.
 std::optional<std::vector<std::string>> ReadOptionalLines(const Store& store,
                                                           std::string_view name) {
-  std::ifstream in(FindInDirectory(store.io.DoorDirectory(), name), std::ios::binary);
+  std::optional<std::ifstream> in = OpenRegularFile(FindInDirectory(store.io.DoorDirectory(), name));
   if (!in) return std::nullopt;
   std::string text(static_cast<std::size_t>(kMaxTemplateBytes), '\0');
-  in.read(text.data(), kMaxTemplateBytes);
-  text.resize(static_cast<std::size_t>(in.gcount()));
+  in->read(text.data(), kMaxTemplateBytes);
+  text.resize(static_cast<std::size_t>(in->gcount()));
   return TextFileLines(text);
 }
 

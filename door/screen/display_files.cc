@@ -5,6 +5,7 @@
 #include <fstream>
 #include <string>
 
+#include "common/regular_file.h"
 #include "common/dos_path.h"
 #include "door/link/caller_io.h"
 #include "door/screen/screen.h"
@@ -76,13 +77,10 @@ constexpr std::array<AboutRow, 9> kAboutRows = {{
 
 bool TypeFile(DoorIo& io, std::string_view path) {
   const std::filesystem::path resolved = Resolve(io, path);
-  std::error_code ignored;
-  // A FIFO or device by that name would hold the open, or never end: only files are shown.
-  if (!std::filesystem::is_regular_file(resolved, ignored)) return false;
-  std::ifstream in(resolved, std::ios::binary);
-  if (!in.is_open()) return false;
+  std::optional<std::ifstream> in = OpenRegularFile(resolved);
+  if (!in) return false;
   io.SetColor(kWhite, kBlack);
-  TextLineReader reader(in);
+  TextLineReader reader(*in);
   std::string line;
   bool sent = false;
   while (reader.Next(line)) {
@@ -94,10 +92,7 @@ bool TypeFile(DoorIo& io, std::string_view path) {
 
 bool FileExists(const DoorIo& io, std::string_view path) {
   const std::filesystem::path resolved = Resolve(io, path);
-  std::error_code ignored;
-  if (!std::filesystem::is_regular_file(resolved, ignored)) return false;
-  std::ifstream in(resolved, std::ios::binary);
-  return in.is_open();
+  return OpenRegularFile(resolved).has_value();
 }
 
 void ShowDisplayFile(Screen& screen, std::string_view base_name, bool wait) {

@@ -4,6 +4,7 @@
 
 #include "common/dos_path.h"
 #include "common/file_io_error.h"
+#include "common/regular_file.h"
 #include "door/screen/display_files.h"
 #include "door/screen/log_entries.h"
 #include "door/screen/node_door.h"
@@ -162,10 +163,10 @@ void ClosingScreen(Store& store) {
 }
 
 bool IsBadName(Store& store) {
-  std::ifstream list(FindInDirectory(store.io.DoorDirectory(), "badnames.lst"),
-                     std::ios::binary);
+  std::optional<std::ifstream> list =
+      OpenRegularFile(FindInDirectory(store.io.DoorDirectory(), "badnames.lst"));
   if (!list) return false;
-  const int matches = CountBadNameMatches(list, store.io.Caller().UserName);
+  const int matches = CountBadNameMatches(*list, store.io.Caller().UserName);
   for (int i = 0; i < matches; ++i) LogFailure(store, "Name In BADNAMES.LST");
   return matches > 0;
 }
