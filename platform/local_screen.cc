@@ -73,11 +73,6 @@ void LocalScreen::ClearToEndOfRow(std::uint8_t attribute) {
   }
 }
 
-Cell LocalScreen::At(int column, int screen_row) const {
-  if (!OnScreen(column, screen_row)) return Cell{};
-  return cells_[IndexOf(column, screen_row)];
-}
-
 void LocalScreen::SetCell(int column, int screen_row, Cell cell) {
   if (OnScreen(column, screen_row)) cells_[IndexOf(column, screen_row)] = cell;
 }

@@ -60,8 +60,13 @@ class LocalScreen {
   void ScrollWindowUp(std::uint8_t attribute = kDefaultAttribute);
 
   // Absolute access, 1-based; positions outside the screen read as a default cell and are
-  // ignored on write.
-  Cell At(int column, int screen_row) const;
+  // ignored on write. (At is here so the console's cell-by-cell comparison inlines it.)
+  Cell At(int column, int screen_row) const {
+    if (column < 1 || column > kScreenColumns || screen_row < 1 || screen_row > kScreenRows) {
+      return Cell{};
+    }
+    return cells_[static_cast<std::size_t>((screen_row - 1) * kScreenColumns + (column - 1))];
+  }
   void SetCell(int column, int screen_row, Cell cell);
   // Writes the bytes from (column, screen_row) to the right, clipped at column 80.
   void WriteAt(int column, int screen_row, std::string_view glyphs, std::uint8_t attribute);
