@@ -32,16 +32,6 @@ bool LocalScreen::MoveCursor(int column, int row) {
   return true;
 }
 
-void LocalScreen::Put(std::uint8_t glyph, std::uint8_t attribute) {
-  cells_[IndexOf(column_, CursorScreenRow())] = Cell{glyph, attribute};
-  if (column_ < kScreenColumns) {
-    ++column_;
-    return;
-  }
-  column_ = 1;
-  LineFeed(attribute);
-}
-
 void LocalScreen::LineFeed(std::uint8_t attribute) {
   if (row_ < WindowHeight()) {
     ++row_;

@@ -45,8 +45,18 @@ class LocalScreen {
   bool MoveCursor(int column, int row);
 
   // Writes one glyph at the cursor and advances; after column 80 the cursor wraps to column 1
-  // of the next row, scrolling the window when it was on the window's last row.
-  void Put(std::uint8_t glyph, std::uint8_t attribute);
+  // of the next row, scrolling the window when it was on the window's last row. (Here, so
+  // the interpreter's loop over a screenful of text inlines it.)
+  void Put(std::uint8_t glyph, std::uint8_t attribute) {
+    cells_[static_cast<std::size_t>((CursorScreenRow() - 1) * kScreenColumns + (column_ - 1))] =
+        Cell{glyph, attribute};
+    if (column_ < kScreenColumns) {
+      ++column_;
+      return;
+    }
+    column_ = 1;
+    LineFeed(attribute);
+  }
   void CarriageReturn() { column_ = 1; }
   // Next row, same column; on the window's last row the window scrolls up by one and the new
   // bottom row is blanked with `attribute`.
