@@ -11,7 +11,10 @@
 // the door makes for this screen (4 send() calls when last counted by bench_screen_writes,
 // 208 before the caller's output was held until a flush point; --writes N to change it).
 // The door's on-CPU time over each sample (from /proc/<pid>/schedstat; it sleeps through the
-// pauses) is its own work measured directly, and is set against the one-write replay.
+// pauses) is its own work measured directly, and is set against the one-write replay. Last,
+// the same bytes are fed through the door's local interpreter into a LocalScreen, in this
+// process: the part of the console's drawing that no redraw can leave out (chat and repaint
+// read the model back).
 //
 //   bench_menu_redraw [--unix] [--writes N] [samples]   (default 10 samples, about 2 s each)
 
@@ -21,9 +24,12 @@
 #include <filesystem>
 #include <iostream>
 #include <numeric>
+#include <stdexcept>
 
 #include "bench/demo_visit.h"
 #include "bench/proc_stats.h"
+#include "door/link/local_interpreter.h"
+#include "platform/local_screen.h"
 
 namespace {
 
@@ -69,6 +75,21 @@ Sample OneRedraw(Visit& visit) {
   return s;
 }
 
+// Seconds to interpret `bytes` into a screen model, once per repeat.
+std::vector<double> ModelSeconds(const std::string& bytes, int repeats) {
+  std::vector<double> seconds;
+  for (int r = 0; r < repeats; ++r) {
+    paxly::LocalScreen screen;
+    paxly::LocalInterpreter interpreter(screen);
+    const Clock::time_point start = Clock::now();
+    interpreter.Feed(bytes);
+    const Clock::time_point done = Clock::now();
+    if (screen == paxly::LocalScreen()) throw std::runtime_error("the redraw drew nothing");
+    seconds.push_back(std::chrono::duration<double>(done - start).count());
+  }
+  return seconds;
+}
+
 void Print(const char* what, const Summary& m, double scale, const char* unit) {
   std::printf("  %-52s median %9.3f %s  (min %.3f, max %.3f)\n", what, m.median * scale, unit,
               m.min * scale, m.max * scale);
@@ -99,7 +120,8 @@ int main(int argc, char** argv) {
     visit.Start(options);
     ToMainMenu(visit);
 
-    std::vector<double> total, work, work_by_gaps, cpu, replay_pieces, replay_one, replay_door;
+    std::vector<double> total, work, work_by_gaps, cpu, replay_pieces, replay_one, replay_door,
+        model;
     Sample last;
     for (int i = 0; i < samples; ++i) {
       last = OneRedraw(visit);
@@ -126,6 +148,7 @@ int main(int argc, char** argv) {
       for (double t : ReplaySeconds(cut, kind, kReplayRepeats / samples + 1)) {
         replay_door.push_back(t);
       }
+      for (double t : ModelSeconds(whole, kReplayRepeats / samples + 1)) model.push_back(t);
     }
     visit.Send("Q");
     visit.WaitExit();
@@ -147,6 +170,7 @@ int main(int argc, char** argv) {
     char label[64];
     std::snprintf(label, sizeof label, "replay of the same bytes in %d writes", door_writes);
     Print(label, Summarize(replay_door), 1e3, "ms");
+    Print("the same bytes through the local interpreter", Summarize(model), 1e3, "ms");
     std::printf("  for scale: the same bytes at %.0f bit/s take %.1f ms\n", kDemoBitsPerSecond,
                 static_cast<double>(last.bytes) * 10.0 / kDemoBitsPerSecond * 1e3);
     return 0;

@@ -41,6 +41,13 @@ class Clock {
   virtual LocalDateTime Now() = 0;
   virtual MonoTime Monotonic() = 0;
   virtual void Sleep(std::chrono::milliseconds duration) = 0;
+  // Sleeps like Sleep, but a SIGHUP or SIGTERM (see platform/signals.h) ends it at once;
+  // false when one did. A pause can then sleep whole instead of waking every so often to
+  // look at the flags. A clock that cannot be woken sleeps the whole duration.
+  virtual bool SleepUnlessSignalled(std::chrono::milliseconds duration) {
+    Sleep(duration);
+    return true;
+  }
   // Blocks until the line (may be null) has a byte, the console has a key, the deadline (on
   // the Monotonic scale) passes, or a signal or a lost carrier interrupts. Checks for input
   // before it blocks, so a waiting byte returns at once.
@@ -52,6 +59,7 @@ class SystemClock : public Clock {
   LocalDateTime Now() override;
   MonoTime Monotonic() override;
   void Sleep(std::chrono::milliseconds duration) override;
+  bool SleepUnlessSignalled(std::chrono::milliseconds duration) override;
   WaitResult WaitForInput(Line* line, Console& console, MonoTime deadline) override;
 };
 

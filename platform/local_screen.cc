@@ -32,16 +32,6 @@ bool LocalScreen::MoveCursor(int column, int row) {
   return true;
 }
 
-void LocalScreen::Put(std::uint8_t glyph, std::uint8_t attribute) {
-  cells_[IndexOf(column_, CursorScreenRow())] = Cell{glyph, attribute};
-  if (column_ < kScreenColumns) {
-    ++column_;
-    return;
-  }
-  column_ = 1;
-  LineFeed(attribute);
-}
-
 void LocalScreen::LineFeed(std::uint8_t attribute) {
   if (row_ < WindowHeight()) {
     ++row_;
@@ -71,11 +61,6 @@ void LocalScreen::ClearToEndOfRow(std::uint8_t attribute) {
   for (int column = column_; column <= kScreenColumns; ++column) {
     cells_[IndexOf(column, CursorScreenRow())] = Cell{' ', attribute};
   }
-}
-
-Cell LocalScreen::At(int column, int screen_row) const {
-  if (!OnScreen(column, screen_row)) return Cell{};
-  return cells_[IndexOf(column, screen_row)];
 }
 
 void LocalScreen::SetCell(int column, int screen_row, Cell cell) {

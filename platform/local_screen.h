@@ -45,8 +45,18 @@ class LocalScreen {
   bool MoveCursor(int column, int row);
 
   // Writes one glyph at the cursor and advances; after column 80 the cursor wraps to column 1
-  // of the next row, scrolling the window when it was on the window's last row.
-  void Put(std::uint8_t glyph, std::uint8_t attribute);
+  // of the next row, scrolling the window when it was on the window's last row. (Here, so
+  // the interpreter's loop over a screenful of text inlines it.)
+  void Put(std::uint8_t glyph, std::uint8_t attribute) {
+    cells_[static_cast<std::size_t>((CursorScreenRow() - 1) * kScreenColumns + (column_ - 1))] =
+        Cell{glyph, attribute};
+    if (column_ < kScreenColumns) {
+      ++column_;
+      return;
+    }
+    column_ = 1;
+    LineFeed(attribute);
+  }
   void CarriageReturn() { column_ = 1; }
   // Next row, same column; on the window's last row the window scrolls up by one and the new
   // bottom row is blanked with `attribute`.
@@ -60,8 +70,13 @@ class LocalScreen {
   void ScrollWindowUp(std::uint8_t attribute = kDefaultAttribute);
 
   // Absolute access, 1-based; positions outside the screen read as a default cell and are
-  // ignored on write.
-  Cell At(int column, int screen_row) const;
+  // ignored on write. (At is here so the console's cell-by-cell comparison inlines it.)
+  Cell At(int column, int screen_row) const {
+    if (column < 1 || column > kScreenColumns || screen_row < 1 || screen_row > kScreenRows) {
+      return Cell{};
+    }
+    return cells_[static_cast<std::size_t>((screen_row - 1) * kScreenColumns + (column - 1))];
+  }
   void SetCell(int column, int screen_row, Cell cell);
   // Writes the bytes from (column, screen_row) to the right, clipped at column 80.
   void WriteAt(int column, int screen_row, std::string_view glyphs, std::uint8_t attribute);

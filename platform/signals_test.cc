@@ -8,6 +8,7 @@
 
 #include <chrono>
 #include <memory>
+#include <thread>
 
 #include "platform/clock.h"
 #include "platform/console.h"
@@ -56,6 +57,23 @@ TEST_F(SignalsTest, ASignalJustBeforeAWaitEndsTheWaitAtOnce) {
   // Drained: the next wait sleeps to its deadline again.
   EXPECT_EQ(clock.WaitForInput(nullptr, *console, clock.Monotonic() + std::chrono::milliseconds(20)),
             WaitResult::kTimeout);
+}
+
+TEST_F(SignalsTest, ASignalEndsASleepThatMayBeCutShort) {
+  // A pause sleeps whole and relies on this to end the visit at once on SIGTERM or SIGHUP,
+  // whether the signal came just before the sleep or during it.
+  InstallSignalHandlers(flags_);
+  SystemClock clock;
+  raise(SIGHUP);
+  EXPECT_FALSE(clock.SleepUnlessSignalled(std::chrono::seconds(30)));
+  EXPECT_TRUE(clock.SleepUnlessSignalled(std::chrono::milliseconds(20)));  // drained
+  std::thread sender([] {
+    std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    kill(getpid(), SIGTERM);
+  });
+  EXPECT_FALSE(clock.SleepUnlessSignalled(std::chrono::seconds(30)));
+  sender.join();
+  EXPECT_EQ(flags_.terminate, 1);
 }
 
 }  // namespace

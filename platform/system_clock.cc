@@ -43,6 +43,28 @@ void SystemClock::Sleep(std::chrono::milliseconds duration) {
   while (nanosleep(&request, &remaining) != 0 && errno == EINTR) request = remaining;
 }
 
+bool SystemClock::SleepUnlessSignalled(std::chrono::milliseconds duration) {
+  const int wake = SignalWakeDescriptor();
+  if (wake < 0) {
+    Sleep(duration);
+    return true;
+  }
+  const MonoTime end = Monotonic() + duration;
+  for (;;) {
+    const long long left = (end - Monotonic()).count();
+    if (left <= 0) return true;
+    // The self-pipe, not the flags: a signal that came just before the poll() has left its
+    // byte there and ends the sleep at once.
+    pollfd fd{wake, POLLIN, 0};
+    const int rc = ::poll(&fd, 1, static_cast<int>(left));
+    if (rc > 0) {
+      DrainSignalWake();
+      return false;
+    }
+    if (rc < 0 && errno == EINTR) return false;
+  }
+}
+
 WaitResult SystemClock::WaitForInput(Line* line, Console& console, MonoTime deadline) {
   for (;;) {
     if (console.KeyWaiting()) return WaitResult::kConsoleKey;

@@ -89,6 +89,8 @@ class TerminalConsole : public Console {
   void Present(const LocalScreen& screen) override {
     if (suspended_) return;
     FollowTerminalSize();
+    // A flush point with nothing new (a key wait right after a pause, say) costs no update.
+    if (!force_ && screen == shown_ && cursor_shape_ == shown_cursor_shape_) return;
     for (int row = 1 + hidden_rows_; row <= kScreenRows; ++row) {
       for (int column = 1; column <= columns_; ++column) {
         Cell cell = screen.At(column, row);

@@ -26,8 +26,12 @@ void TerminalOutput::SetDropped(std::string enter, std::string leave) {
 
 std::string TerminalOutput::Take() {
   std::fflush(file_);
+  // ncurses writes at the file's offset, which goes back to 0 after each take; what lies
+  // beyond it is the tail of an older update. Truncating instead would free the file's
+  // pages only for the next update to fault them in again.
   off_t size = lseek(memory_fd_, 0, SEEK_CUR);
-  std::string bytes(size > 0 ? static_cast<std::size_t>(size) : 0, '\0');
+  if (size <= 0) return {};
+  std::string bytes(static_cast<std::size_t>(size), '\0');
   std::size_t got = 0;
   while (got < bytes.size()) {
     ssize_t n = pread(memory_fd_, bytes.data() + got, bytes.size() - got, static_cast<off_t>(got));
@@ -35,7 +39,7 @@ std::string TerminalOutput::Take() {
     got += static_cast<std::size_t>(n);
   }
   bytes.resize(got);
-  if (ftruncate(memory_fd_, 0) == 0) lseek(memory_fd_, 0, SEEK_SET);
+  lseek(memory_fd_, 0, SEEK_SET);
   return bytes;
 }
 

@@ -25,7 +25,12 @@
 # STORE_DIR/NODES/wcwork/node<NODE>/door.sys a link to the DOOR.SYS in DROP_DIR, with
 # PAXLY_DRIVE_W pointing at STORE_DIR/NODES (unless PAXLY_DRIVE_W is already set).
 set -euo pipefail
-export PATH=${PATH:-/usr/local/bin:/usr/bin:/bin}
+# Without a PATH in its environment bash makes up its own, which ends in "." (the store
+# directory, once the door runs there) and is not exported: only an exported PATH is the
+# board's.
+if [[ ${PATH@a} != *x* ]]; then
+  export PATH=/usr/local/bin:/usr/bin:/bin
+fi
 if [ $# -lt 3 ]; then
   sed -n '2,25p' "$0" >&2
   exit 2

@@ -18,8 +18,6 @@ constexpr int kDeadlineSlackMs = 20;
 // A wait is woken at least this often, so that SIGTERM and a carrier check are seen even
 // when no deadline is near.
 constexpr int kLongestWaitMs = 60'000;
-// The longest a pause sleeps before it looks at the signal flags again.
-constexpr int kPauseSliceMs = 100;
 // Text lines the door shows are texts of up to 255 characters; longer lines are cut.
 constexpr std::size_t kMaxShownLine = 255;
 // DOS text files end at Ctrl-Z (display files often carry a record after it).
@@ -171,11 +169,11 @@ void DoorIo::Flush() {
 
 void DoorIo::Pause(int milliseconds) {
   Flush();
-  // In slices: SIGTERM or SIGHUP must end the visit within one, not after the pause.
-  for (int left = milliseconds; left > 0; left -= kPauseSliceMs) {
-    CheckTerminate();
-    clock_.Sleep(std::chrono::milliseconds(std::min(left, kPauseSliceMs)));
-  }
+  // One sleep, which SIGTERM or SIGHUP cuts short: the visit then ends at once, not after
+  // the pause.
+  CheckTerminate();
+  if (milliseconds <= 0) return;
+  if (!clock_.SleepUnlessSignalled(std::chrono::milliseconds(milliseconds))) CheckTerminate();
 }
 
 void DoorIo::OpenRealConsole(const ConsoleRequest& request) {

@@ -1,7 +1,7 @@
 #include "door/link/local_interpreter.h"
 
+#include <algorithm>
 #include <array>
-#include <vector>
 
 namespace paxly {
 namespace {
@@ -13,6 +13,22 @@ constexpr int kTabWidth = 8;
 constexpr std::array<std::uint8_t, 8> kAnsiToPc = {0, 4, 2, 6, 1, 5, 3, 7};
 
 bool IsDigit(std::uint8_t b) { return b >= '0' && b <= '9'; }
+
+// The n-th parameter (from 0) of a parameter text such as "12;5"; a missing one (";;", a
+// leading ";" or past the end) counts as 0. Values are capped at kMaxEscapeParameter.
+int Parameter(std::string_view text, int n) {
+  for (; n > 0; --n) {
+    const std::size_t semicolon = text.find(';');
+    if (semicolon == std::string_view::npos) return 0;
+    text.remove_prefix(semicolon + 1);
+  }
+  int value = 0;
+  for (char c : text) {
+    if (c == ';') break;
+    if (value <= kMaxEscapeParameter) value = value * 10 + (c - '0');
+  }
+  return std::min(value, kMaxEscapeParameter);
+}
 
 }  // namespace
 
@@ -119,19 +135,11 @@ void LocalInterpreter::WithParameters(std::uint8_t byte) {
 }
 
 void LocalInterpreter::Final(std::uint8_t final_byte) {
-  // The parameters as numbers; a missing one (";;" or a leading ";") counts as 0.
+  // Read in place, without a list of numbers: the door sends about one sequence for every
+  // dozen bytes, and only "m" has more than two parameters.
   std::string_view text(escape_);
   text.remove_prefix(2);
-  std::vector<int> numbers(1, 0);
-  for (char c : text) {
-    if (c == ';') {
-      numbers.push_back(0);
-    } else if (numbers.back() <= kMaxEscapeParameter) {
-      numbers.back() = numbers.back() * 10 + (c - '0');
-    }
-  }
-  for (int& n : numbers) n = std::min(n, kMaxEscapeParameter);
-  const int first = numbers[0];
+  const int first = Parameter(text, 0);
   switch (final_byte) {
     case 'A': MoveBy(0, -first); break;
     case 'B': MoveBy(0, first); break;
@@ -143,7 +151,7 @@ void LocalInterpreter::Final(std::uint8_t final_byte) {
       if (semicolon == std::string_view::npos) {
         screen_.MoveCursor(1, first);
       } else if (semicolon + 1 < text.size() && IsDigit(static_cast<std::uint8_t>(text[semicolon + 1]))) {
-        screen_.MoveCursor(numbers[1], first);
+        screen_.MoveCursor(Parameter(text, 1), first);
       }
       break;
     }
@@ -151,7 +159,12 @@ void LocalInterpreter::Final(std::uint8_t final_byte) {
       if (first == 2) screen_.ClearWindow(attribute_);
       break;
     case 'm':
-      for (int n : numbers) Sgr(n);
+      for (std::string_view rest = text;;) {
+        Sgr(Parameter(rest, 0));
+        const std::size_t semicolon = rest.find(';');
+        if (semicolon == std::string_view::npos) break;
+        rest.remove_prefix(semicolon + 1);
+      }
       break;
     default: break;
   }

@@ -6,7 +6,10 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <fstream>
+#include <iterator>
 #include <optional>
+#include <string>
 
 #include "test/e2e/harness.h"
 #include "tools/demo_store.h"
@@ -186,6 +189,14 @@ TEST_F(BoardStart, TheLauncherRunsTheDoorInAnEnvironmentOfItsOwn) {
   o.args = {"-i", std::string("PAXLY_BIN=") + PAXLY_PATH, "PAXLY_SYSOP=Sam", "/bin/bash",
             LAUNCHER_PATH, "store", "2", "drop", "GAP"};
   ASSERT_TRUE(ToMenu(o));
+  // The door is the launcher's exec: its environment has the launcher's PATH, not the one
+  // bash makes up when none is given (which ends in ".", the store directory).
+  std::ifstream environ("/proc/" + std::to_string(door_.Pid()) + "/environ");
+  const std::string env_block = std::string(1, '\0') +
+                                std::string(std::istreambuf_iterator<char>(environ),
+                                            std::istreambuf_iterator<char>());
+  const std::string plain_path("\0PATH=/usr/local/bin:/usr/bin:/bin\0", 35);
+  EXPECT_NE(env_block.find(plain_path), std::string::npos) << env_block;
   ExpectNothingOfTheSysopsOnTheCallersLine();
   EXPECT_FALSE(door_.Caller().Contains("ogOff BBS"));  // log-off is off
   door_.TypeCaller("q");
