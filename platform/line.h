@@ -85,7 +85,10 @@ class Line {
   // after a grace period, its whole group) when SIGTERM or SIGHUP comes or the line hangs
   // up. On a telnet line it talks to the door through a socketpair and the door relays its
   // bytes through the filter (0xFF doubled out, undoubled in, answers to negotiation sent
-  // between them). A line already gone runs nothing (not started).
+  // between them). On a terminal other than a serial device it is relayed the same way,
+  // unfiltered, so that its flush of its line as it ends cannot discard bytes the caller has
+  // not read yet; the terminal's output is drained before the door reads again. A line
+  // already gone runs nothing (not started).
   virtual ProcessStatus RunOnLine(const std::vector<std::string>& argv, const Environment& env);
 };
 

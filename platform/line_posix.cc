@@ -247,7 +247,10 @@ class StreamLine : public Line {
     ChildWatch watch;
     watch.signals = options_.signals;
     if (kind_ == Kind::kSerial) watch.still_there = [this] { return SerialCarrier(); };
-    if (telnet_) return RunRelayed(argv, env, watch);
+    // A caller's terminal is relayed too: a driver that flushes its line as it ends (sz
+    // does) would otherwise discard its own last bytes before they are read. A serial
+    // device stays the driver's own: it may need the port's speed and modem lines.
+    if (telnet_ || RelayTerminal()) return RunRelayed(argv, env, watch);
     ChildOptions child_options;
     child_options.in_fd = read_fd_;
     child_options.out_fd = write_fd_;
@@ -355,13 +358,19 @@ class StreamLine : public Line {
     if (!Terminating() && !lost_) DrainSignalWake();
   }
 
+  bool RelayTerminal() const {
+    return kind_ != Kind::kSerial && (isatty(read_fd_) != 0 || isatty(write_fd_) != 0);
+  }
+
   bool SerialCarrier() {
     int status = 0;
     return ioctl(read_fd_, TIOCMGET, &status) != 0 || (status & TIOCM_CAR) != 0;
   }
 
-  // The driver on a telnet line talks to a socketpair; its bytes and the caller's pass
-  // through the filter here, each way at most kRelayBuffer ahead of the side that takes them.
+  // The driver talks to a socketpair; its bytes and the caller's pass through here (through
+  // the filter on a telnet line, as they stand on a terminal), each way at most kRelayBuffer
+  // ahead of the side that takes them. Everything is written through, and a terminal's
+  // output drained, before the door takes the line back.
   ProcessStatus RunRelayed(const std::vector<std::string>& argv, const Environment& env,
                            const ChildWatch& watch) {
     int pair[2];
@@ -380,10 +389,11 @@ class StreamLine : public Line {
       ::close(pair[0]);
       return child.Status();
     }
-    telnet_filter_.SetRaw(true);
+    if (telnet_) telnet_filter_.SetRaw(true);
     Relay(child, pair[0], watch);
-    telnet_filter_.SetRaw(false);
+    if (telnet_) telnet_filter_.SetRaw(false);
     ::close(pair[0]);
+    if (!lost_ && isatty(write_fd_)) tcdrain(write_fd_);
     return child.Status();
   }
 
@@ -454,16 +464,21 @@ class StreamLine : public Line {
           continue;
         }
         if (n > 0) {
-          std::string reply;
-          telnet_filter_.Decode(std::string_view(buf, static_cast<std::size_t>(n)), to_driver,
-                                reply);
-          to_caller += reply;  // after whole encoded pieces only
+          const std::string_view got(buf, static_cast<std::size_t>(n));
+          if (telnet_) {
+            std::string reply;
+            telnet_filter_.Decode(got, to_driver, reply);
+            to_caller += reply;  // after whole encoded pieces only
+          } else {
+            to_driver += got;
+          }
         }
       }
       if (p[driver_at].revents & (POLLIN | POLLHUP | POLLERR)) {
         ssize_t n = ::recv(driver, buf, sizeof buf, MSG_DONTWAIT);
         if (n > 0) {
-          to_caller += TelnetFilter::Encode(std::string_view(buf, static_cast<std::size_t>(n)));
+          const std::string_view got(buf, static_cast<std::size_t>(n));
+          to_caller += telnet_ ? TelnetFilter::Encode(got) : std::string(got);
         } else if (n == 0 || (errno != EINTR && errno != EAGAIN)) {
           driver_open = false;
         }

@@ -531,6 +531,35 @@ TEST(OpenLineTest, TerminalDescriptorIsRawWhileOpenAndRestoredAfter) {
   for (int fd : {master, slave}) close(fd);
 }
 
+// A driver run on a caller's terminal talks to the door through a socket, unfiltered, so
+// that its flush of the line as it ends (sz's) cannot discard bytes the caller has not read
+// yet; a serial device opened by path stays the driver's own (speed, modem lines). The
+// driver says which it got, echoes a key and ends with bytes a filter would change.
+TEST(OpenLineTest, ADriverOnATerminalIsRelayedOnASerialDeviceItOwnsTheLine) {
+  const std::vector<std::string> driver = {
+      "/bin/sh", "-c", "if [ -t 0 ] || [ -t 1 ]; then printf T; else printf S; fi; "
+                       "head -c 1; printf '\\377\\rOO'"};
+  struct Case {
+    const char* name;
+    bool by_path;
+    std::string expected;
+  };
+  for (const Case& c : {Case{"fd:N", false, "Sk\xFF\rOO"}, Case{"device path", true, "Tk\xFF\rOO"}}) {
+    SCOPED_TRACE(c.name);
+    int master = -1, slave = -1;
+    char name[128];
+    ASSERT_EQ(openpty(&master, &slave, name, nullptr, nullptr), 0);
+    auto line = OpenLine(c.by_path ? std::string(name) : "fd:" + std::to_string(slave));
+    WritePeer(master, "k");
+    const ProcessStatus status = line->RunOnLine(driver, CurrentEnvironment());
+    EXPECT_TRUE(status.Succeeded()) << status.error;
+    EXPECT_EQ(ReadPeer(master, c.expected.size(), 2000), c.expected);
+    EXPECT_TRUE(line->CarrierPresent());
+    line.reset();
+    for (int fd : {master, slave}) close(fd);
+  }
+}
+
 TEST(OpenLineTest, IsSocketOrTerminal) {
   int sv[2];
   socketpair(AF_UNIX, SOCK_STREAM, 0, sv);

@@ -33,6 +33,9 @@ struct SocketEnds {
   int theirs = -1;
 };
 SocketEnds MakeSocketPair();
+// A pseudo-terminal: `ours` the master (the caller's side), `theirs` the slave (the line a
+// board hands the door); both ends empty on failure.
+SocketEnds MakePseudoTerminal();
 void CloseDescriptor(int& fd);
 
 // Starts a program with `fd` as its standard input and output, standard error discarded,

@@ -39,6 +39,12 @@ class CallerSide {
   }
   // Reads what the door still sends (it must not block on a full line) until it hangs up.
   bool ReadToEnd() { return testing::ReadToEnd(fd_, seen_, seconds(30)); }
+  // What the door sends in the next `span`, with no key typed.
+  std::string Watch(milliseconds span) {
+    mark_ = seen_.size();
+    testing::ReadUntil(fd_, seen_, "\x01not sent\x01", mark_, span);
+    return seen_.substr(mark_);
+  }
   void Type(std::string_view keys) {
     mark_ = seen_.size();
     testing::WriteText(fd_, keys);
@@ -51,11 +57,13 @@ class CallerSide {
 };
 
 // The demo store with a 60,001-byte attached file, its door started on standard input and
-// output of one end of a socketpair (with `line_suffix`: ",telnet" for a raw telnet socket);
-// the caller is walked to the protocol menu.
+// output of one end of a socketpair (with `line_suffix`: ",telnet" for a raw telnet socket),
+// or of a pseudo-terminal's slave as a board runs doors on one (`on_terminal`); the caller
+// is walked to the protocol menu.
 class DownloadVisit {
  public:
-  explicit DownloadVisit(const fs::path& driver, const std::string& line_suffix = "")
+  explicit DownloadVisit(const fs::path& driver, const std::string& line_suffix = "",
+                         bool on_terminal = false)
       : door_dir_(root_ / "door"), caller_dir_(root_ / "caller") {
     fs::create_directories(caller_dir_);
     DemoStoreOptions demo;
@@ -68,7 +76,7 @@ class DownloadVisit {
     bytes_[100] = '\xFF';  // an IAC in the data, and one doubled
     bytes_[200] = bytes_[201] = '\xFF';
     std::ofstream(door_dir_ / "FILES" / "DEMO.ZIP", std::ios::binary | std::ios::trunc) << bytes_;
-    line_ = testing::MakeSocketPair();
+    line_ = on_terminal ? testing::MakePseudoTerminal() : testing::MakeSocketPair();
     door_ = testing::StartProgram(
         {{PAXLY_PATH, "door.cfg"}, door_dir_}, line_.theirs,
         {{"PAXLY_LINE", "stdio" + line_suffix}, {"WCNODEID", "1"},
@@ -146,6 +154,26 @@ TEST(StoreDownload, TelnetLineRelaysTheDriverThroughTheFilter) {
   EXPECT_TRUE(visit.Received() == visit.bytes_) << visit.Received().size() << " bytes";
   EXPECT_EQ(visit.Leave(), 0);
   EXPECT_NE(visit.Log().find("* Downloaded FILES\\DEMO.ZIP via: Zmodem"), std::string::npos);
+}
+
+// On a caller's terminal (a board's pseudo-terminal as the door's standard input and
+// output) the driver is relayed through a socket: sz's flush of its line as it ends then
+// empties the socket, not the terminal, so its closing "OO" reaches rz, which does not
+// repeat its closing frame into the door's menus. The file arrives whole and the item's
+// screen comes back with no key taken from the frame ("OOPS!", or the protocol menu again).
+TEST(StoreDownload, TerminalLineRelaysTheDriverAndNoKeyFollowsTheTransfer) {
+  DownloadVisit visit(PAXDSZ_PATH, "", true);
+  ASSERT_TRUE(visit.ToProtocolMenu());
+  visit.caller_.Type("z");
+  const int rz = testing::StartProgram({{"rz", "-q"}, visit.caller_dir_}, visit.line_.ours);
+  ASSERT_EQ(testing::WaitProgram(rz, seconds(60)), 0);
+  EXPECT_TRUE(visit.Received() == visit.bytes_) << visit.Received().size() << " bytes";
+  // Longer than the door's own wait after a transfer and rz's before it repeats a frame.
+  const std::string after = visit.caller_.Watch(seconds(6));
+  EXPECT_NE(after.find("Pick one"), std::string::npos) << after;
+  EXPECT_EQ(after.find("OOPS!"), std::string::npos) << after;
+  EXPECT_EQ(after.find("uit (Don't download!)"), std::string::npos) << after;
+  EXPECT_EQ(visit.Leave(), 0);
 }
 
 // A driver that cannot be started is no download: the sysop reads why in the activity log,
