@@ -214,11 +214,13 @@ TEST(StoreDownload, ADriverThatNeverEndsIsStoppedWithTheVisit) {
   struct Case {
     const char* name;
     bool hang_up;
+    bool on_terminal;
   };
-  for (const Case& c : {Case{"SIGTERM", false}, Case{"the caller hangs up", true}}) {
+  for (const Case& c : {Case{"SIGTERM", false, false}, Case{"the caller hangs up", true, false},
+                        Case{"the caller's terminal hangs up", true, true}}) {
     SCOPED_TRACE(c.name);
     fs::remove(pid_file);
-    DownloadVisit visit(stuck);
+    DownloadVisit visit(stuck, "", c.on_terminal);
     ASSERT_TRUE(visit.ToProtocolMenu());
     visit.caller_.Type("z");
     const auto started = std::chrono::steady_clock::now() + seconds(20);
