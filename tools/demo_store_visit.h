@@ -56,12 +56,7 @@ class DemoStoreVisit : public ::testing::Test {
   // cursor stands at the key column behind "Pick One JOHN ---==> ".
   ::testing::AssertionResult WaitMenu() {
     if (auto shown = door_.WaitForCallerText("Pick One JOHN"); !shown) return shown;
-    return door_.WaitUntil(
-        [&] {
-          const std::optional<Position> at = door_.Caller().Find("Pick One JOHN");
-          return at && door_.Caller().Cursor() == Position{at->row, 64};
-        },
-        "the cursor at the main menu's key column");
+    return door_.WaitForCallerCursorBehind("Pick One JOHN", 64);
   }
 
   // From the start to the main menu: the about box and the greeting each wait for a key.

@@ -53,12 +53,7 @@ class BoardStart : public ::testing::Test {
   }
 
   testing::AssertionResult AtMenu() {
-    return door_.WaitUntil(
-        [&] {
-          const std::optional<Position> at = door_.Caller().Find("Pick One JOHN");
-          return at && door_.Caller().Cursor() == Position{at->row, 64};
-        },
-        "the cursor at the main menu's key column");
+    return door_.WaitForCallerCursorBehind("Pick One JOHN", 64);
   }
 
   void ExpectNothingOfTheSysopsOnTheCallersLine() {

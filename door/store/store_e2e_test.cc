@@ -626,12 +626,7 @@ TEST_F(StoreVisit, PagingTheSysopWorksOnlyWithinThePagingHours) {
     door.TypeCaller(" ");
     ASSERT_TRUE(door.WaitForCallerText("Welcome to the Paxly demo store!"));
     door.TypeCaller(" ");
-    ASSERT_TRUE(door.WaitUntil(
-        [&] {
-          const std::optional<Position> at = door.Caller().Find("Pick One JOHN");
-          return at && door.Caller().Cursor() == Position{at->row, 64};
-        },
-        "the main menu's prompt"));
+    ASSERT_TRUE(door.WaitForCallerCursorBehind("Pick One JOHN", 64));
     const std::string log_before = door.ReadFile("GUESTLOG.001").value_or("");
     door.TypeCaller("p");
     const bool open = std::string(now).find("10:00") != std::string::npos;
@@ -668,14 +663,7 @@ void VisitOnLine(CallerLine kind, const DoorOptions& base) {
     door.TypeCaller(" ");
     ASSERT_TRUE(door.WaitForCallerText("Welcome to the Paxly demo store!")) << what;
     door.TypeCaller(" ");
-    const auto menu = [&] {
-      return door.WaitUntil(
-          [&] {
-            const std::optional<Position> at = door.Caller().Find("Pick One JOHN");
-            return at && door.Caller().Cursor() == Position{at->row, 64};
-          },
-          "the main menu's prompt");
-    };
+    const auto menu = [&] { return door.WaitForCallerCursorBehind("Pick One JOHN", 64); };
     ASSERT_TRUE(menu()) << what;
     door.TypeCaller("b");
     ASSERT_TRUE(door.WaitForCallerText("rief descriptions")) << what;

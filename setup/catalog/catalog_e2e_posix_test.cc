@@ -150,12 +150,7 @@ TEST_F(CatalogSetup, ItemsAddedEditedCopiedAndDeletedReachTheFilesAndTheDoor) {
   door.TypeCaller(" ");
   ASSERT_TRUE(door.WaitForCallerText("Pick One JOHN"));
   for (const char category : {'B', 'C'}) {
-    ASSERT_TRUE(door.WaitUntil(
-        [&] {
-          const auto at = door.Caller().Find("Pick One JOHN");
-          return at && door.Caller().Cursor() == Position{at->row, 64};
-        },
-        "the main menu's key column"));
+    ASSERT_TRUE(door.WaitForCallerCursorBehind("Pick One JOHN", 64));
     door.TypeCaller(std::string(1, category));
     ASSERT_TRUE(door.WaitForCallerText("rief descriptions"));
     door.TypeCaller("b");

@@ -117,14 +117,7 @@ TEST_F(PaymentSetupTest, VisaToAtsChecksToACustomProcessorAndATabsListAreSaved) 
   door.TypeCaller(" ");
   ASSERT_TRUE(door.WaitForCallerText("Welcome to the Paxly demo store!"));
   door.TypeCaller(" ");
-  const auto menu = [&] {
-    return door.WaitUntil(
-        [&] {
-          const std::optional<Position> at = door.Caller().Find("Pick One JOHN");
-          return at && door.Caller().Cursor() == Position{at->row, 64};
-        },
-        "the cursor at the main menu's key column");
-  };
+  const auto menu = [&] { return door.WaitForCallerCursorBehind("Pick One JOHN", 64); };
   ASSERT_TRUE(menu());
   EXPECT_TRUE(door.Caller().HasTextAt(12, 44, "[T]abs 900 Prepaid Access Codes"));
   EXPECT_FALSE(door.Caller().Contains("BBS 900 Prepaid Access Codes"));

@@ -123,6 +123,18 @@ testing::AssertionResult DoorProcess::WaitForCallerTextAt(int row, int col,
                    wait);
 }
 
+testing::AssertionResult DoorProcess::WaitForCallerCursorBehind(std::string_view text, int col,
+                                                                Millis wait) {
+  return WaitUntil(
+      [&] {
+        const std::optional<Position> at = caller_screen_.Find(text);
+        return at && caller_screen_.Cursor() == Position{at->row, col};
+      },
+      "the caller's cursor at column " + std::to_string(col) + " behind \"" +
+          std::string(text) + "\"",
+      wait);
+}
+
 testing::AssertionResult DoorProcess::WaitForSysopText(std::string_view text, Millis wait) {
   return WaitUntil([&] { return sysop_screen_.Contains(text); },
                    "\"" + std::string(text) + "\" on the sysop's screen", wait);

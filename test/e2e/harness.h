@@ -152,6 +152,10 @@ class DoorProcess {
   testing::AssertionResult WaitForCallerText(std::string_view text, Millis wait = kDefaultWait);
   testing::AssertionResult WaitForCallerTextAt(int row, int col, std::string_view text,
                                                Millis wait = kDefaultWait);
+  // The caller's cursor at `col` of the row that shows `text`: a prompt behind that text is
+  // ready for its key (a menu throws away keys typed before).
+  testing::AssertionResult WaitForCallerCursorBehind(std::string_view text, int col,
+                                                     Millis wait = kDefaultWait);
   testing::AssertionResult WaitForSysopText(std::string_view text, Millis wait = kDefaultWait);
   testing::AssertionResult WaitForSysopTextAt(int row, int col, std::string_view text,
                                               Millis wait = kDefaultWait);
