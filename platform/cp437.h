@@ -4,6 +4,7 @@
 
 #include <cstdint>
 #include <optional>
+#include <string>
 
 namespace paxly {
 
@@ -12,6 +13,9 @@ char32_t Cp437ToUnicode(std::uint8_t byte);
 // The byte 128-255 whose glyph is `c`, or nullopt when code page 437 has none there (the
 // glyphs of the control range are not given back: a key never becomes a control byte).
 std::optional<std::uint8_t> UnicodeToCp437High(char32_t c);
+
+// Appends `c` (below U+10000, as every code page 437 glyph is) to `out` in UTF-8.
+void AppendUtf8(std::string& out, char32_t c);
 
 // Turns keys typed on a UTF-8 terminal into code page 437 bytes, one byte at a time.
 class Utf8KeyDecoder {

@@ -20,19 +20,6 @@ namespace {
 constexpr int kColumns = 80;
 constexpr int kRows = 23;  // the caller sees the door window only
 
-void AppendUtf8(std::string& out, char32_t c) {
-  if (c < 0x80) {
-    out += static_cast<char>(c);
-  } else if (c < 0x800) {
-    out += static_cast<char>(0xC0 | (c >> 6));
-    out += static_cast<char>(0x80 | (c & 0x3F));
-  } else {
-    out += static_cast<char>(0xE0 | (c >> 12));
-    out += static_cast<char>(0x80 | ((c >> 6) & 0x3F));
-    out += static_cast<char>(0x80 | (c & 0x3F));
-  }
-}
-
 bool Blank(const paxly::LocalScreen& screen) {
   for (int row = 1; row <= kRows; ++row)
     for (int column = 1; column <= kColumns; ++column)
@@ -49,7 +36,7 @@ bool Print(const paxly::LocalScreen& screen, int number) {
     std::string line;
     for (int column = 1; column <= kColumns; ++column) {
       std::uint8_t ch = screen.At(column, row).glyph;
-      AppendUtf8(line, ch < 32 ? U' ' : paxly::Cp437ToUnicode(ch));
+      paxly::AppendUtf8(line, ch < 32 ? U' ' : paxly::Cp437ToUnicode(ch));
     }
     while (!line.empty() && line.back() == ' ') line.pop_back();
     text += line + "\n";
