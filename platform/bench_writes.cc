@@ -14,6 +14,7 @@
 #include <string>
 #include <thread>
 
+#include "platform/bench_on_terminal.h"
 #include "platform/console.h"
 #include "platform/environment.h"
 #include "platform/line.h"
@@ -82,14 +83,13 @@ paxly::LocalScreen FullScreen(int seed) {
   return s;
 }
 
-// Runs in a child whose standard input and output are the pseudo-terminal.
-void BenchPresent(int report_fd) {
+// Runs in a child whose standard input and output are the pseudo-terminal; returns the report.
+std::string BenchPresent() {
   paxly::ConsoleRequest local;
   local.local_visit = true;
   auto console = paxly::OpenConsole(paxly::CurrentEnvironment(), local);
   if (console->Headless()) {
-    dprintf(report_fd, "Console::Present: no terminal console (TERM unset?)\n");
-    return;
+    return "Console::Present: no terminal console (TERM unset?)\n";
   }
   std::string report;
   for (int frame = 0; frame < 3; ++frame) {
@@ -103,44 +103,12 @@ void BenchPresent(int report_fd) {
   console->Present(FullScreen(2));
   report += "Console::Present with nothing changed: " + std::to_string(g_writes[STDOUT_FILENO]) +
             " write() call(s)\n";
-  __real_write(report_fd, report.data(), report.size());
+  return report;
 }
 
 }  // namespace
 
 int main() {
   BenchSend();
-  int master, slave;
-  winsize size{};
-  size.ws_row = 25;
-  size.ws_col = 80;
-  if (openpty(&master, &slave, nullptr, nullptr, &size) != 0) return 1;
-  int report[2];
-  if (pipe(report) != 0) return 1;
-  pid_t pid = fork();
-  if (pid == 0) {
-    dup2(slave, 0);
-    dup2(slave, 1);
-    close(master);
-    if (getenv("TERM") == nullptr) setenv("TERM", "xterm-256color", 1);
-    BenchPresent(report[1]);
-    _exit(0);
-  }
-  close(slave);
-  close(report[1]);
-  char buf[65536];
-  for (;;) {  // drain the terminal so the child never blocks
-    pollfd p{master, POLLIN, 0};
-    if (poll(&p, 1, 200) <= 0) {
-      if (waitpid(pid, nullptr, WNOHANG) == pid) break;
-      continue;
-    }
-    if (read(master, buf, sizeof buf) <= 0) {
-      waitpid(pid, nullptr, 0);
-      break;
-    }
-  }
-  ssize_t n = read(report[0], buf, sizeof buf);
-  if (n > 0) fwrite(buf, 1, static_cast<size_t>(n), stdout);
-  return 0;
+  return paxly::bench::RunOnTerminal(BenchPresent);
 }

@@ -15,6 +15,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/bench_on_terminal.h"
 #include "platform/clock.h"
 #include "platform/console.h"
 #include "platform/environment.h"
@@ -153,39 +154,4 @@ std::string Bench() {
 
 }  // namespace
 
-int main() {
-  int master, slave;
-  winsize size{};
-  size.ws_row = 25;
-  size.ws_col = 80;
-  if (openpty(&master, &slave, nullptr, nullptr, &size) != 0) return 1;
-  int report[2];
-  if (pipe(report) != 0) return 1;
-  pid_t pid = fork();
-  if (pid == 0) {
-    dup2(slave, 0);
-    dup2(slave, 1);
-    close(master);
-    if (getenv("TERM") == nullptr) setenv("TERM", "xterm-256color", 1);
-    const std::string text = Bench();
-    __real_write(report[1], text.data(), text.size());
-    _exit(0);
-  }
-  close(slave);
-  close(report[1]);
-  char buf[65536];
-  for (;;) {  // drain the terminal so the child never blocks
-    pollfd p{master, POLLIN, 0};
-    if (poll(&p, 1, 200) <= 0) {
-      if (waitpid(pid, nullptr, WNOHANG) == pid) break;
-      continue;
-    }
-    if (read(master, buf, sizeof buf) <= 0) {
-      waitpid(pid, nullptr, 0);
-      break;
-    }
-  }
-  ssize_t n;
-  while ((n = read(report[0], buf, sizeof buf)) > 0) fwrite(buf, 1, static_cast<size_t>(n), stdout);
-  return 0;
-}
+int main() { return paxly::bench::RunOnTerminal(Bench); }
