@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "common/file_io_error.h"
+#include "common/file_owner.h"
 
 namespace paxly {
 namespace {
@@ -17,6 +18,8 @@ namespace {
 constexpr int kMaxTemporaryNameTries = 64;
 constexpr std::string_view kTemporaryMark = ".tmp";
 constexpr std::size_t kTemporarySuffixDigits = 6;
+// The system gives up on a path after this many links too (ELOOP); a longer chain is a loop.
+constexpr int kMaxLinkHops = 40;
 
 std::filesystem::path TemporaryName(const std::filesystem::path& target, std::mt19937& random) {
   char suffix[16];
@@ -38,15 +41,16 @@ bool IsTemporaryOf(const std::string& name, const std::string& target_name) {
   return true;
 }
 
-// Where hard links are not to be had, the kept file is a flushed copy.
+// Where hard links are not to be had (or the old file lies behind a link on another file
+// system), the kept file is a flushed copy.
 bool LinksUnsupported(const std::error_code& error) {
   return error == std::errc::operation_not_permitted || error == std::errc::not_supported ||
-         error == std::errc::operation_not_supported || error == std::errc::too_many_links;
+         error == std::errc::operation_not_supported || error == std::errc::too_many_links ||
+         error == std::errc::cross_device_link;
 }
 
-// Gives the temporary file the permissions of the file it will replace.
-void CopyPermissions(const std::filesystem::path& target, const std::filesystem::path& temporary,
-                     std::filesystem::perms permissions) {
+void SetPermissions(const std::filesystem::path& target, const std::filesystem::path& temporary,
+                    std::filesystem::perms permissions) {
   std::error_code error;
   std::filesystem::permissions(temporary, permissions, error);
   if (error) {
@@ -55,7 +59,31 @@ void CopyPermissions(const std::filesystem::path& target, const std::filesystem:
   }
 }
 
+// Gives the temporary file the owner, group and permissions of the file it will replace. The
+// owner goes first: a change of owner may clear set-id bits that the mode then puts back.
+void CopyOwnerAndPermissions(const std::filesystem::path& target,
+                             const std::filesystem::path& old_file,
+                             const std::filesystem::path& temporary,
+                             std::filesystem::perms permissions) {
+  if (const std::optional<FileOwnership> owner = OwnershipOf(old_file)) {
+    GiveOwnership(temporary, *owner);
+  }
+  SetPermissions(target, temporary, permissions);
+}
+
 }  // namespace
+
+std::filesystem::path FileBehindLinks(const std::filesystem::path& name) {
+  std::filesystem::path file = name;
+  for (int hops = 0;; ++hops) {
+    std::error_code error;
+    if (!std::filesystem::is_symlink(std::filesystem::symlink_status(file, error))) return file;
+    if (hops == kMaxLinkHops) throw FileIoError(name.string(), "too many levels of links");
+    const std::filesystem::path link = std::filesystem::read_symlink(file, error);
+    if (error) throw FileIoError(name.string(), "read link: " + error.message());
+    file = link.is_absolute() ? link : file.parent_path() / link;
+  }
+}
 
 void ReplaceSteps::SyncFile(SharedFile& file) { file.Sync(); }
 
@@ -81,25 +109,32 @@ ReplaceSteps& SystemReplaceSteps() {
 AtomicFile AtomicFile::BeginAt(const std::filesystem::path& target,
                                const std::filesystem::path& temporary,
                                ReplaceSteps& steps) {
+  const std::filesystem::path replaced = FileBehindLinks(target);
+  const std::filesystem::path temporary_there =
+      replaced == target ? temporary : replaced.parent_path() / temporary.filename();
   std::error_code error;
-  const auto old_status = std::filesystem::status(target, error);
+  const auto old_status = std::filesystem::status(replaced, error);
   const bool replacing = !error && std::filesystem::is_regular_file(old_status);
-  OpenResult opened = SharedFile::Open(temporary, {Access::kReadWrite, Sharing::kDenyWrite,
+  OpenResult opened = SharedFile::Open(temporary_there, {Access::kReadWrite, Sharing::kDenyWrite,
                                                    Creation::kTruncate, NewFileMode::kOwnerOnly});
   if (opened.status == OpenStatus::kHeldByAnotherNode) {
-    throw FileIoError(temporary.string(), "in use by another process with the same node id");
+    throw FileIoError(temporary_there.string(), "in use by another process with the same node id");
   }
-  if (!opened.file) throw FileIoError(temporary.string(), "create: " + opened.reason);
-  CopyPermissions(target, temporary,
-                  replacing ? old_status.permissions()
-                            : std::filesystem::perms::owner_read | std::filesystem::perms::owner_write);
-  return AtomicFile(target, temporary, std::move(*opened.file), steps);
+  if (!opened.file) throw FileIoError(temporary_there.string(), "create: " + opened.reason);
+  if (replacing) {
+    CopyOwnerAndPermissions(target, replaced, temporary_there, old_status.permissions());
+  } else {
+    SetPermissions(target, temporary_there,
+                   std::filesystem::perms::owner_read | std::filesystem::perms::owner_write);
+  }
+  return AtomicFile(target, replaced, temporary_there, std::move(*opened.file), steps);
 }
 
 AtomicFile AtomicFile::Begin(const std::filesystem::path& target, NewFileMode new_file_mode,
                              ReplaceSteps& steps) {
+  const std::filesystem::path replaced = FileBehindLinks(target);
   std::error_code error;
-  const auto old_status = std::filesystem::status(target, error);
+  const auto old_status = std::filesystem::status(replaced, error);
   const bool replacing = !error && std::filesystem::is_regular_file(old_status);
   std::mt19937 random(std::random_device{}());
   OpenOptions options;
@@ -109,25 +144,27 @@ AtomicFile AtomicFile::Begin(const std::filesystem::path& target, NewFileMode ne
   OpenResult opened;
   std::filesystem::path temporary;
   for (int i = 0; i < kMaxTemporaryNameTries && !opened.file; ++i) {
-    temporary = TemporaryName(target, random);
+    temporary = TemporaryName(replaced, random);
     opened = SharedFile::Open(temporary, options);
     if (!opened.file && std::filesystem::exists(temporary, error)) continue;
     if (!opened.file) break;
   }
   if (!opened.file) throw FileIoError(target.string(), "create temporary file: " + opened.reason);
-  if (replacing) CopyPermissions(target, temporary, old_status.permissions());
-  return AtomicFile(target, temporary, std::move(*opened.file), steps);
+  if (replacing) CopyOwnerAndPermissions(target, replaced, temporary, old_status.permissions());
+  return AtomicFile(target, replaced, temporary, std::move(*opened.file), steps);
 }
 
-AtomicFile::AtomicFile(std::filesystem::path target, std::filesystem::path temporary,
-                       SharedFile file, ReplaceSteps& steps)
+AtomicFile::AtomicFile(std::filesystem::path target, std::filesystem::path replaced,
+                       std::filesystem::path temporary, SharedFile file, ReplaceSteps& steps)
     : target_(std::move(target)),
+      replaced_(std::move(replaced)),
       temporary_(std::move(temporary)),
       file_(std::move(file)),
       steps_(&steps) {}
 
 AtomicFile::AtomicFile(AtomicFile&& other) noexcept
     : target_(std::move(other.target_)),
+      replaced_(std::move(other.replaced_)),
       temporary_(std::move(other.temporary_)),
       file_(std::move(other.file_)),
       steps_(other.steps_),
@@ -154,10 +191,10 @@ void AtomicFile::FlushAndClose() {
 
 void AtomicFile::PutInPlace() {
   std::error_code error;
-  steps_->Rename(temporary_, target_, error);
+  steps_->Rename(temporary_, replaced_, error);
   if (error) throw FileIoError(target_.string(), "replace: " + error.message());
   committed_ = true;
-  steps_->SyncDirectory(target_.parent_path());
+  steps_->SyncDirectory(replaced_.parent_path());
 }
 
 void AtomicFile::Commit() {
@@ -168,10 +205,10 @@ void AtomicFile::Commit() {
 void AtomicFile::CommitKeepingOld(const std::filesystem::path& keep) {
   FlushAndClose();
   std::error_code error;
-  steps_->Link(target_, keep, error);
+  steps_->Link(replaced_, keep, error);
   if (error && LinksUnsupported(error)) {
     error.clear();
-    std::filesystem::copy_file(target_, keep, std::filesystem::copy_options::none, error);
+    std::filesystem::copy_file(replaced_, keep, std::filesystem::copy_options::none, error);
     if (!error) {
       OpenResult copy = SharedFile::Open(keep, OpenOptions{Access::kRead});
       if (!copy.file) throw FileIoError(keep.string(), "open the copy: " + copy.reason);
@@ -200,9 +237,10 @@ void RewriteFile(const std::filesystem::path& target, std::string_view contents,
 }
 
 void RemoveLeftoverTemporaries(const std::filesystem::path& target) {
+  const std::filesystem::path file = FileBehindLinks(target);
   const std::filesystem::path directory =
-      target.parent_path().empty() ? std::filesystem::path(".") : target.parent_path();
-  const std::string target_name = target.filename().string();
+      file.parent_path().empty() ? std::filesystem::path(".") : file.parent_path();
+  const std::string target_name = file.filename().string();
   std::error_code error;
   std::filesystem::directory_iterator entries(directory, error);
   if (error) throw FileIoError(directory.string(), "list: " + error.message());

@@ -2,7 +2,12 @@
 // Rewriting a whole file so that a crash leaves the old file or the new one, never neither:
 // the new contents go to a temporary file in the same directory, which is flushed to disk
 // and then renamed over the old file in one step. The rewritten file keeps the old file's
-// permissions; a file that did not exist gets the mode the caller asks for.
+// owner, group and permissions; a file that did not exist gets the mode the caller asks for.
+//
+// A name that is a symbolic link (sysops link files that several stores share) is not
+// replaced by a plain file: the rewrite replaces the file the link leads to, with the
+// temporary beside that file, so the rename stays within one directory and every link to the
+// file sees the new contents.
 //
 // The order of the replace is what makes it safe: the temporary's data reaches the disk
 // before the rename (else a crash after the rename can leave the name on an empty file), and
@@ -35,6 +40,11 @@ class ReplaceSteps {
 // The steps of the system; they hold no state.
 ReplaceSteps& SystemReplaceSteps();
 
+// The file that `name` leads to after its symbolic links, or `name` itself when it is no
+// link (or does not exist). A relative link counts from the link's own directory. Throws
+// FileIoError for a chain of links that never ends.
+std::filesystem::path FileBehindLinks(const std::filesystem::path& name);
+
 class AtomicFile {
  public:
   // Starts a rewrite of `target`. Throws FileIoError when the temporary file cannot be made.
@@ -44,7 +54,8 @@ class AtomicFile {
   // The same through a fixed temporary name (a node's own work file, "work7.$$$"): created,
   // or a leftover of a crash cut to nothing, and held with the exclusive node lock while it
   // is written, so another process using the same name is refused (FileIoError) instead of
-  // mixed in. A target that did not exist gets an owner-only file.
+  // mixed in. A target that did not exist gets an owner-only file. When `target` is a link
+  // into another directory, the temporary of that name is made in that directory.
   static AtomicFile BeginAt(const std::filesystem::path& target,
                             const std::filesystem::path& temporary,
                             ReplaceSteps& steps = SystemReplaceSteps());
@@ -65,15 +76,18 @@ class AtomicFile {
   void CommitKeepingOld(const std::filesystem::path& keep);
 
   const std::filesystem::path& target() const { return target_; }
+  // The file the rename replaces: the target, or the file its links lead to.
+  const std::filesystem::path& replaced() const { return replaced_; }
   const std::filesystem::path& temporary() const { return temporary_; }
 
  private:
-  AtomicFile(std::filesystem::path target, std::filesystem::path temporary, SharedFile file,
-             ReplaceSteps& steps);
+  AtomicFile(std::filesystem::path target, std::filesystem::path replaced,
+             std::filesystem::path temporary, SharedFile file, ReplaceSteps& steps);
   void FlushAndClose();
   void PutInPlace();
 
   std::filesystem::path target_;
+  std::filesystem::path replaced_;
   std::filesystem::path temporary_;
   std::optional<SharedFile> file_;
   ReplaceSteps* steps_;
@@ -81,7 +95,7 @@ class AtomicFile {
 };
 
 // Removes what rewrites of `target` that never finished left behind (a program killed while
-// it wrote). Only for a program that knows no other one is rewriting `target` at the moment,
+// it wrote), beside the file its links lead to. Only for a program that knows no other one is rewriting `target` at the moment,
 // such as the upgrade, which runs before the door uses its files.
 void RemoveLeftoverTemporaries(const std::filesystem::path& target);
 
