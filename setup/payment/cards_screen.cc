@@ -20,6 +20,8 @@ constexpr std::uint8_t kValueAttr = Attr(colour::kWhite, colour::kBlue);
 constexpr std::uint8_t kNoteAttr = Attr(colour::kLightGrey, colour::kBlue);
 constexpr std::uint8_t kFieldAttr = Attr(colour::kBlue, colour::kCyan);
 constexpr char kNoneCode[] = "0000";
+// Over the exit notice once a save was refused; as wide as that notice, so it covers it.
+constexpr char kRefusedNotice[] = "[NOT SAVED:  (X) Save again, (Esc) Leave]";
 
 struct ProcessorLine {
   char key;
@@ -58,19 +60,28 @@ class CardsScreen {
     kit_.WriteAbsolute(10, 23, "[PRESS (X) to eXit and Save Cards SETUP!]", kTitleAttr);
     DrawLabels();
     DrawValues();
+    bool refused = false;
     for (;;) {
       NormaliseProcessors(card());
       DrawMarks();
       kit_.SetCursor(CursorShape::kHidden);
       const char key = ReadChoice(kit_, "ABCDEFGHIJKLMNOPX", 'X');
-      if (key == 'X') break;
+      // A door that holds CARD.DAT past the wait must not keep the sysop here: the edits stay
+      // on the screen (and in memory for the next save), X tries again, Esc leaves unsaved.
+      if (key == static_cast<char>(kEscKey) && refused) break;
+      if (key == 'X') {
+        NormaliseProcessors(card());
+        if (SaveUnderLock(kit_, context_.directory, kCardFileName,
+                          [&] { SaveCardSetup(context_.directory, card()); })) {
+          break;
+        }
+        refused = true;
+        kit_.WriteAbsolute(10, 23, kRefusedNotice, kTitleAttr);
+        continue;
+      }
       Act(key);
     }
-    NormaliseProcessors(card());
     kit_.CloseWindow();
-    while (!SaveUnderLock(kit_, context_.directory, kCardFileName,
-                          [&] { SaveCardSetup(context_.directory, card()); })) {
-    }
   }
 
  private:

@@ -113,5 +113,28 @@ TEST_F(CardsScreenTest, AFourCharacterAtsCodeMakesAtsUnavailableAndNTogglesThePa
   EXPECT_EQ(f.Shown().At(8 + 44, 1 + 18).glyph, ' ');
 }
 
+// A door that never lets go of CARD.DAT: the save gives up after its round of attempts, the
+// screen stays with the edits, X tries again, Esc leaves with nothing written.
+TEST_F(CardsScreenTest, ASaveThatALockRefusesCanBeTriedAgainOrLeft) {
+  context.directory = dir.path();
+  SaveCardSetup(dir.path(), context.card);
+  const auto before = paxly::testing::ReadBytes(dir / "CARD.DAT");
+  OpenOptions reader;
+  reader.access = Access::kRead;
+  reader.sharing = Sharing::kDenyWrite;
+  OpenResult door = SharedFile::Open(dir / "CARD.DAT", reader);
+  ASSERT_TRUE(door.file);
+  f.Type("NXX\x1b");
+  EditCardsAndChecks(f.kit, context);
+  EXPECT_EQ(paxly::testing::ReadBytes(dir / "CARD.DAT"), before);
+  EXPECT_EQ(context.card.AtsPaperless, 1);  // kept for the next save
+  std::string notice;  // as the screen stood at the last key
+  for (int column = 10; column < 10 + 41; ++column) notice.push_back(f.Shown().At(column, 23).glyph);
+  EXPECT_EQ(notice, "[NOT SAVED:  (X) Save again, (Esc) Leave]");
+  EXPECT_EQ(f.kit.WindowCount(), 0);
+  door.file->Close();
+  EXPECT_EQ(Run("X").AtsPaperless, 1);
+}
+
 }  // namespace
 }  // namespace paxly::setup

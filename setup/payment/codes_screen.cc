@@ -22,6 +22,9 @@ constexpr std::uint8_t kFieldAttr = Attr(colour::kBlue, colour::kCyan);
 constexpr std::uint8_t kSeparatorAttr = Attr(colour::kLightGreen, colour::kBlue);
 constexpr int kValueColumn = 43;
 constexpr char kNoLevel[] = "NONE";
+constexpr char kGenericHint[] = "Age, level, minutes and days are for Wildcat! boards only";
+constexpr char kCreditsHint[] = "Credits are set only under Wildcat 4.xx";
+constexpr char kRefusedHelp[] = "CODES.DAT not saved: [X] tries the save again, [Esc] leaves unsaved";
 
 struct KindTexts {
   const char* help;
@@ -105,17 +108,19 @@ class CodesScreen {
       }
       kit_.SetCursor(CursorShape::kHidden);
       const char key = ReadKey();
-      if (key == 'X') break;
+      // A door that holds CODES.DAT past the wait must not keep the sysop here: the edits stay
+      // on the screen (and in memory for the next save), X tries again, Esc leaves unsaved.
+      if (key == static_cast<char>(kEscKey)) break;
+      if (key == 'X') {
+        if (Save()) break;
+        refused_ = true;
+        ShowHelp(kit_, kRefusedHelp);
+        continue;
+      }
       Act(key);
       DrawValues();
     }
     kit_.CloseWindow();
-    for (CodeList list : lists_) {
-      if (codes().CodeLevel[ListIndex(list)].empty()) codes().CodeLevel[ListIndex(list)] = kNoLevel;
-    }
-    while (!SaveUnderLock(kit_, context_.directory, kCodesFileName,
-                          [&] { SaveCodes(context_.directory, codes()); })) {
-    }
   }
 
  private:
@@ -125,8 +130,17 @@ class CodesScreen {
     WriteAt(kit_, column, row, text, attr);
   }
 
+  bool Save() {
+    for (CodeList list : lists_) {
+      if (codes().CodeLevel[ListIndex(list)].empty()) codes().CodeLevel[ListIndex(list)] = kNoLevel;
+    }
+    return SaveUnderLock(kit_, context_.directory, kCodesFileName,
+                         [&] { SaveCodes(context_.directory, codes()); });
+  }
+
   std::string Accepted() const {
     std::string keys = "AFX";
+    if (refused_) keys.push_back(static_cast<char>(kEscKey));
     if (!context_.flags.Generic) keys += "1BCDGHI";
     if (context_.flags.Wildcat4) keys += "EJ";
     return keys;
@@ -137,9 +151,32 @@ class CodesScreen {
     for (;;) {
       const KeyPress key = kit_.ReadKey();
       const char c = key.extended ? 0 : UpperCase(static_cast<char>(key.code));
-      if (c != 0 && accepted.find(c) != std::string::npos) return c;
+      if (c != 0 && accepted.find(c) != std::string::npos) {
+        if (hint_shown_) ShowHelp(kit_, refused_ ? kRefusedHelp : texts_.help);
+        hint_shown_ = false;
+        return c;
+      }
       TwoToneBeep(kit_);
+      // Keys of lines this board has no use for say why they do nothing.
+      const std::string_view hint = BoardHint(c);
+      if (!hint.empty()) {
+        ShowHelp(kit_, hint);
+        hint_shown_ = true;
+      }
     }
+  }
+
+  std::string_view BoardHint(char key) const {
+    constexpr std::string_view kLevelKeys = "1BCDGHI";
+    constexpr std::string_view kCreditKeys = "EJ";
+    if (key == 0) return {};
+    if (context_.flags.Generic && kLevelKeys.find(key) != std::string_view::npos) {
+      return kGenericHint;
+    }
+    if (!context_.flags.Wildcat4 && kCreditKeys.find(key) != std::string_view::npos) {
+      return kCreditsHint;
+    }
+    return {};
   }
 
   void Hint(int row, char key, std::string_view label, int label_colour) {
@@ -245,6 +282,8 @@ class CodesScreen {
   CodeKind kind_;
   const KindTexts& texts_;
   std::array<CodeList, 2> lists_;
+  bool refused_ = false;  // a save was refused: Esc leaves without saving
+  bool hint_shown_ = false;  // the help line holds a board hint instead of the screen's help
 };
 
 }  // namespace

@@ -95,5 +95,56 @@ TEST_F(CodesScreenTest, HeadingsCountTheListsWithTheAmountAndCurrency) {
   EXPECT_NE(ShownRow(17).find("agreement"), std::string::npos);  // no number of our own
 }
 
+TEST_F(CodesScreenTest, KeysThisBoardHasNoUseForSayWhyInTheHelpLine) {
+  struct Case {
+    const char* name;
+    BbsFlags flags;
+    const char* keys;
+    const char* help;  // the help line after the keys
+  };
+  const Case cases[] = {
+      {"a level key under a generic board", {false, false, true}, "B",
+       "Age, level, minutes and days are for Wildcat! boards only"},
+      {"a credits key under Wildcat 3.xx", {true, false, false}, "E",
+       "Credits are set only under Wildcat 4.xx"},
+      {"an accepted key brings the screen's help back", {false, false, true}, "BA",
+       "Select the Line of TABS CODES file that you want to EDIT or Create!"},
+      {"a key of no line gets no hint", {true, false, false}, "Z",
+       "Select the Line of TABS CODES file that you want to EDIT or Create!"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    FakeKit kit;
+    context.flags = c.flags;
+    kit.Type(c.keys);
+    EXPECT_THROW(EditCodes(kit.kit, context, CodeKind::kTabs), SetupExit);  // keys ran out
+    EXPECT_EQ(kit.TextAt(40 - static_cast<int>(std::string_view(c.help).size()) / 2, 23,
+                         static_cast<int>(std::string_view(c.help).size())),
+              c.help);
+  }
+}
+
+// A door that never lets go of CODES.DAT: the save gives up after its round of attempts, the
+// screen stays with the edits, X tries again, Esc leaves with nothing written.
+TEST_F(CodesScreenTest, ASaveThatALockRefusesCanBeTriedAgainOrLeft) {
+  SaveCodes(dir.path(), context.codes);
+  const auto before = paxly::testing::ReadBytes(dir / "CODES.DAT");
+  OpenOptions reader;
+  reader.access = Access::kRead;
+  reader.sharing = Sharing::kDenyWrite;
+  OpenResult door = SharedFile::Open(dir / "CODES.DAT", reader);
+  ASSERT_TRUE(door.file);
+  f.Type("Ay");
+  f.Type("X");
+  f.Type("X");
+  f.Type("\x1b");
+  EditCodes(f.kit, context, CodeKind::kTabs);
+  EXPECT_EQ(paxly::testing::ReadBytes(dir / "CODES.DAT"), before);
+  EXPECT_TRUE(context.codes.CodeOffered[kTabs10]);  // kept for the next save
+  EXPECT_NE(ShownRow(23).find("CODES.DAT not saved: [X] tries the save again"), std::string::npos);
+  door.file->Close();
+  EXPECT_TRUE(Run(CodeKind::kTabs, "X").CodeOffered[kTabs10]);
+}
+
 }  // namespace
 }  // namespace paxly::setup
