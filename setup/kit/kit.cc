@@ -20,23 +20,41 @@ constexpr std::uint8_t kVertical = 0xB3;     // │
 // A key wait wakes at least this often, so a signal flag is looked at.
 constexpr MonoTime kKeyWaitSlice{60 * 60 * 1000};
 
-// Shows the lock retry counter on the notice row and the fatal error on the setup screen.
+// Where the lock retry counter stands: over the top of the backdrop, clear of the help line
+// and the notice row, and as wide as the text it may grow to.
+constexpr int kLockRetryColumn = 1;
+constexpr int kLockRetryRow = 2;
+constexpr int kLockRetryWidth = 20;
+
+// Shows the lock retry counter and the fatal error on the setup screen. The wait may come
+// while a window covers that corner, so the end of the wait puts back what the counter
+// covered instead of leaving blanks in a frame.
 class KitReporter : public FileProblemReporter {
  public:
   explicit KitReporter(Kit& kit) : kit_(kit) {}
   void OnLockRetry(int attempt) override {
-    kit_.WriteAbsolute(2, 25, "LOCK RETRY " + std::to_string(attempt) + " ",
-                       Attr(colour::kBlack, colour::kCyan));
+    if (beneath_.empty()) {
+      for (int i = 0; i < kLockRetryWidth; ++i) {
+        beneath_.push_back(kit_.Screen().At(kLockRetryColumn + i, kLockRetryRow));
+      }
+    }
+    std::string text = "LOCK RETRY " + std::to_string(attempt);
+    text.resize(kLockRetryWidth, ' ');
+    kit_.WriteAbsolute(kLockRetryColumn, kLockRetryRow, text, Attr(colour::kBlack, colour::kCyan));
     kit_.Present();
   }
   void OnLockRetryEnd(int) override {
-    DrawNoticeRow(kit_);
+    for (std::size_t i = 0; i < beneath_.size(); ++i) {
+      kit_.Screen().SetCell(kLockRetryColumn + static_cast<int>(i), kLockRetryRow, beneath_[i]);
+    }
+    beneath_.clear();
     kit_.Present();
   }
   void FatalFileError(const std::string& file) override { setup::FatalFileError(kit_, file); }
 
  private:
   Kit& kit_;
+  std::vector<Cell> beneath_;  // the cells under the counter while it is shown
 };
 
 class KitWaitClock : public WaitClock {

@@ -247,5 +247,23 @@ TEST(KitFieldsTest, AskYesNoTakesYOrNAndTheDefaultOnEnter) {
   EXPECT_EQ(f.TextAt(1, 3, 10), "Sure? [N] ");
 }
 
+// A wait for a busy file shows its counter at the top left, where neither the help line nor
+// the notice row is, and the end of the wait leaves the screen as it was, window frame
+// included.
+TEST(KitLockRetryTest, TheCounterStandsAtRow2Column1AndLeavesTheScreenAsItWas) {
+  FakeKit f;
+  FillPattern(f.kit.Screen());
+  ASSERT_TRUE(f.kit.OpenWindow(8, 1, 72, 23, kWin, kWin, kWin, "[Cards]"));
+  const LocalScreen before = f.kit.Screen();
+  f.kit.Reporter().OnLockRetry(1);
+  f.kit.Reporter().OnLockRetry(12);
+  EXPECT_EQ(f.TextAt(1, 2, 20), "LOCK RETRY 12       ");
+  for (int column = 1; column <= 20; ++column) {
+    EXPECT_EQ(f.kit.Screen().At(column, 25), before.At(column, 25)) << "notice row, " << column;
+  }
+  f.kit.Reporter().OnLockRetryEnd(2);
+  EXPECT_TRUE(FakeKit::SameCells(f.Shown(), before));
+}
+
 }  // namespace
 }  // namespace paxly::setup
