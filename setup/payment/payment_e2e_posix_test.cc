@@ -4,12 +4,17 @@
 
 #include <gtest/gtest.h>
 
+#include <sys/stat.h>
+
+#include <fstream>
+#include <iterator>
 #include <optional>
 #include <string>
 
 #include "common/card_setup.h"
 #include "common/codes_setup.h"
 #include "common/profiles.h"
+#include "common/shared_file.h"
 #include "test/e2e/harness.h"
 #include "tools/demo_store.h"
 
@@ -21,6 +26,11 @@ constexpr char kClear[] = "\x19";
 template <std::size_t N>
 std::string Text(const std::array<std::uint8_t, N>& record) {
   return std::string(record.begin(), record.end());
+}
+
+std::string ReadBytesOf(const std::filesystem::path& file) {
+  std::ifstream in(file, std::ios::binary);
+  return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
 }
 
 class PaymentSetupTest : public ::testing::Test {
@@ -176,6 +186,72 @@ TEST_F(PaymentSetupTest, VisaToAtsChecksToACustomProcessorAndATabsListAreSaved) 
   }
   door.TypeCaller("quit\r");
   ASSERT_TRUE(menu());
+}
+
+// CARD.DAT and CODES.DAT linked into a folder several stores share, readable by the BBS's
+// group: saves reach the shared files and leave the links and modes as they were. Then a door
+// that never lets go of CODES.DAT: after the round of attempts the save is given up and the
+// sysop leaves with Esc; once the door lets go, the next save goes through.
+TEST_F(PaymentSetupTest, SavesReachLinkedFilesAndALockedSaveCanBeLeft) {
+  const DoorProcess shared;  // only for its directory
+  const auto card_file = shared.PathOf("CARD.DAT");
+  const auto codes_file = shared.PathOf("CODES.DAT");
+  CardSetup card = CardSetup::Decode(std::array<std::uint8_t, kCardRecordSize>{});
+  CodesSetup codes = CodesSetup::Decode(std::array<std::uint8_t, kCodesRecordSize>{});
+  codes.CodeLevel.fill("NONE");
+  SaveCardSetup(shared.Dir(), card);
+  SaveCodes(shared.Dir(), codes);
+  for (const auto& file : {card_file, codes_file}) ASSERT_EQ(0, ::chmod(file.c_str(), 0640));
+  std::filesystem::create_symlink(card_file, setup_.PathOf("CARD.DAT"));
+  std::filesystem::create_symlink(codes_file, setup_.PathOf("CODES.DAT"));
+
+  DoorOptions options = ConsoleOnly(PAXSETUP_PATH);
+  options.faketime = "+0 x20";  // the 100-second wait passes in five
+  ASSERT_TRUE(setup_.Start(options));
+  ASSERT_TRUE(setup_.WaitForSysopText("] to continue!"));
+  Type("S", "[Setup Credit Cards / Checks]");
+  Type("N", "[Setup Credit Cards / Checks]");
+  Type("X", "[Main Setup Menu]");
+  Type("T", "TABS $10.00 SETUP");
+  Type("A", "TABS $10.00");
+  Type("y", "TABS $10.00");
+  Type("X", "[Main Setup Menu]");
+
+  OpenOptions reader;
+  reader.access = Access::kRead;
+  reader.sharing = Sharing::kDenyWrite;
+  OpenResult door = SharedFile::Open(codes_file, reader);  // a door reading CODES.DAT
+  ASSERT_TRUE(door.file);
+  Type("T", "TABS $10.00 SETUP");
+  Type("F", "TABS $25.00");
+  Type("y", "TABS $25.00");
+  setup_.TypeLocal("X");
+  ASSERT_TRUE(setup_.WaitForSysopTextAt(2, 1, "LOCK RETRY"));
+  ASSERT_TRUE(setup_.WaitForSysopText("CODES.DAT not saved: [X] tries the save again",
+                                      Millis{30000}));
+  EXPECT_TRUE(setup_.WaitForSysopText("[Use the telephone numbers of your TABS agreement]"));
+  Type("\x1b", "[Main Setup Menu]");
+  card.AtsPaperless = 1;
+  codes.CodeOffered[ListIndex(CodeList::kTabs10)] = true;
+  EXPECT_EQ(ReadBytesOf(codes_file), Text(codes.Encode()));  // the refused save wrote nothing
+
+  door.file->Close();
+  Type("T", "TABS $10.00 SETUP");
+  Type("X", "[Main Setup Menu]");
+  setup_.TypeLocal("X");
+  ASSERT_TRUE(setup_.ExitsWith(0));
+
+  codes.CodeOffered[ListIndex(CodeList::kTabs25)] = true;  // kept in memory for that save
+  EXPECT_EQ(ReadBytesOf(card_file), Text(card.Encode()));
+  EXPECT_EQ(ReadBytesOf(codes_file), Text(codes.Encode()));
+  for (const char* name : {"CARD.DAT", "CODES.DAT"}) {
+    EXPECT_TRUE(std::filesystem::is_symlink(setup_.PathOf(name))) << name;
+  }
+  for (const auto& file : {card_file, codes_file}) {
+    struct stat info;
+    ASSERT_EQ(0, ::stat(file.c_str(), &info));
+    EXPECT_EQ(0640u, info.st_mode & 07777) << file;
+  }
 }
 
 }  // namespace
