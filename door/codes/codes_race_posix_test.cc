@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include <array>
 #include <fstream>
 #include <map>
 #include <set>
@@ -55,7 +56,7 @@ std::vector<std::string> ValuesOf(const std::string& text, const std::string& la
 
 // One node's door on a remote caller who redeems the codes of its group one after another;
 // the codes it got go to "got.<node>". Returns the exit status for the parent.
-int RunNode(const fs::path& dir, int node) {
+int RunNode(const fs::path& dir, int node, int group) {
   try {
     const std::string id = std::to_string(node + 1);
     CallerInfo caller;
@@ -87,7 +88,7 @@ int RunNode(const fs::path& dir, int node) {
     ListLockReporter reporter(io, services);
     const ListAccess access{dir, id, reporter, parts.wait_clock};
     std::ofstream got(dir / ("got." + id), std::ios::binary);
-    for (int n = node % kGroups; n < kCodes; n += kGroups) {
+    for (int n = group; n < kCodes; n += kGroups) {
       Redemption r;
       r.kind = 'T';
       r.code = CodeName(n);
@@ -116,7 +117,7 @@ TEST(CodesRaceTest, TwoNodesAskingForEachCodeGiveExactlyOneAcceptance) {
   for (int node = 0; node < kNodes; ++node) {
     const pid_t pid = fork();
     ASSERT_GE(pid, 0);
-    if (pid == 0) _exit(RunNode(dir.path(), node));
+    if (pid == 0) _exit(RunNode(dir.path(), node, node % kGroups));
     nodes.push_back(pid);
   }
   for (pid_t pid : nodes) {
@@ -169,6 +170,60 @@ TEST(CodesRaceTest, TwoNodesAskingForEachCodeGiveExactlyOneAcceptance) {
         ValuesOf(ReadFile(dir / "wc" / ("receipt." + id)), "ACCESS code--> ");
     EXPECT_EQ(codes, std::multiset<std::string>(receipted.begin(), receipted.end())) << id;
   }
+}
+
+// Two stores whose TABS10.LST links to one list in a folder they share, readable by the
+// BBS's group: both doors take codes from that list, each code goes to one of them, and the
+// links, the list's mode and the shared folder's contents stay as they were.
+TEST(CodesRaceTest, TwoStoresTakingCodesFromOneLinkedListKeepTheLinks) {
+  testing::TempDir root;
+  const fs::path shared = root / "shared";
+  const fs::path list = shared / "tabs10.lst";
+  fs::create_directories(shared);
+  {
+    std::ofstream out(list, std::ios::binary);
+    for (int n = 0; n < kCodes; ++n) out << CodeName(n) << "\r\n";
+  }
+  fs::permissions(list, fs::perms::owner_read | fs::perms::owner_write | fs::perms::group_read);
+  const std::array<fs::path, 2> stores = {root / "store1", root / "store2"};
+  for (const fs::path& store : stores) {
+    fs::create_directories(store / "wc");
+    fs::create_symlink("../shared/tabs10.lst", store / "TABS10.LST");
+  }
+  std::vector<pid_t> nodes;
+  for (int node = 0; node < 2; ++node) {
+    const pid_t pid = fork();
+    ASSERT_GE(pid, 0);
+    if (pid == 0) _exit(RunNode(stores[static_cast<std::size_t>(node)], node, 0));
+    nodes.push_back(pid);
+  }
+  for (pid_t pid : nodes) {
+    int status = 0;
+    ASSERT_EQ(pid, waitpid(pid, &status, 0));
+    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << "status " << status;
+  }
+
+  std::multiset<std::string> accepted;
+  for (int node = 0; node < 2; ++node) {
+    std::istringstream got(
+        ReadFile(stores[static_cast<std::size_t>(node)] / ("got." + std::to_string(node + 1))));
+    for (std::string code; std::getline(got, code);) accepted.insert(code);
+  }
+  std::multiset<std::string> asked;
+  std::string left;
+  for (int n = 0; n < kCodes; ++n) {
+    if (n % kGroups == 0) {
+      asked.insert(CodeName(n));
+    } else {
+      left += CodeName(n) + "\r\n";
+    }
+  }
+  EXPECT_EQ(asked, accepted);  // each asked code once, to one of the two
+  EXPECT_EQ(left, ReadFile(list));
+  for (const fs::path& store : stores) EXPECT_TRUE(fs::is_symlink(store / "TABS10.LST")) << store;
+  EXPECT_EQ(fs::perms::owner_read | fs::perms::owner_write | fs::perms::group_read,
+            fs::status(list).permissions());
+  EXPECT_EQ(1, std::distance(fs::directory_iterator(shared), fs::directory_iterator{}));
 }
 
 }  // namespace
