@@ -247,9 +247,10 @@ bool DragonCodeSet(std::string_view code) { return !code.empty() && code != kNon
 PaymentProcessor NextCardProcessor(const CardSetup& card, PaymentProcessor current) {
   if (!Known(current)) current = PaymentProcessor::kAts;  // an unknown byte starts over
   switch (current) {
+    // Only "0000" says there is no Dragon code: a new CARD.DAT's empty one still offers it.
     case PaymentProcessor::kNone:
-      return DragonCodeSet(card.DragonBbsCode) ? PaymentProcessor::kDragon
-                                               : PaymentProcessor::kCustom;
+      return card.DragonBbsCode != kNoneCode ? PaymentProcessor::kDragon
+                                             : PaymentProcessor::kCustom;
     case PaymentProcessor::kDragon: return PaymentProcessor::kCustom;
     case PaymentProcessor::kCustom: return PaymentProcessor::kAts;
     default: return PaymentProcessor::kNone;

@@ -8,8 +8,8 @@ namespace paxly::setup {
 
 // A Dragon code is set when it is neither empty nor "0000".
 bool DragonCodeSet(std::string_view code);
-// The next processor of a card type: None -> Dragon (with a Dragon BBS code) or Custom ->
-// ATS -> None.
+// The next processor of a card type: None -> Dragon (unless the Dragon BBS code is "0000")
+// or Custom -> ATS -> None.
 PaymentProcessor NextCardProcessor(const CardSetup& card, PaymentProcessor current);
 // The next processor for checks: None -> Dragon (both Dragon codes set) or Custom; Custom ->
 // ATS (ATS data complete) or None; ATS -> None.

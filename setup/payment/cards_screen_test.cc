@@ -11,8 +11,10 @@ namespace {
 
 using P = PaymentProcessor;
 
+// Dragon is off ("0000") in both, so None moves on to the processor under test.
 CardSetup WithAts() {
   CardSetup card;
+  card.DragonBbsCode = "0000";
   card.AtsCode = "12345";
   card.AtsInitials = "ABC";
   card.AtsMerchant = {"Night Owl BBS", "1 Main St", "Springfield", "on file"};
@@ -21,6 +23,7 @@ CardSetup WithAts() {
 
 CardSetup WithCustomCards() {
   CardSetup card;
+  card.DragonBbsCode = "0000";
   card.CustomCardProcessor = {"Card Co", "2 Main St", "Springfield", "on file"};
   card.CustomDropFileName = "ORDERS.TXT";
   return card;
@@ -38,7 +41,7 @@ TEST(CardsRulesTest, AKeyPressNeverLeavesAChoiceWhoseDataAreMissing) {
   CardSetup zeros;
   zeros.DragonBbsCode = "0000";
   const Case cases[] = {
-      {"nothing configured keeps None", CardSetup{}, P::kNone, P::kNone},
+      {"a new file's empty Dragon code offers Dragon", CardSetup{}, P::kNone, P::kDragon},
       {"a 0000 code skips Dragon", zeros, P::kNone, P::kNone},
       {"a Dragon code gives Dragon", dragon, P::kNone, P::kDragon},
       {"Dragon moves on to Custom, then to None without data", dragon, P::kDragon, P::kNone},

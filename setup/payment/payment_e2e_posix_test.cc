@@ -62,7 +62,9 @@ TEST_F(PaymentSetupTest, VisaToAtsChecksToACustomProcessorAndATabsListAreSaved) 
   Field('O', "Night Owl BBS", "[Custom Carrier Address");
   Address("1 Main Street", "Springfield, PA 19000", "as in the ATS agreement");
   Field('P', "jqd", cards);
-  Type("B", cards);  // Visa: Custom has no data, so ATS
+  Type("B", cards);  // Visa: the new file's empty Dragon code still offers Dragon
+  ASSERT_TRUE(setup_.WaitForSysopTextAt(3 + 1, 8 + 41, "*"));
+  Type("B", cards);  // then Custom, which has no data, so ATS
   Field('J', "orders.txt", "ORDERS.TXT");
   Field('L', "Check Processing Co", "[Custom Carrier Address");
   Address("2 Oak Avenue", "Shelbyville, PA 19001", "as in the processor's agreement");
