@@ -78,7 +78,8 @@ void FinishItemEdit(ItemRecord& item) {
 
 QuestionSelection::QuestionSelection(const SystemConfig& config, std::string_view stored) {
   for (int q = 0; q < kExtraQuestionCount; ++q) {
-    available_[Index(q)] = !TrimRight(config.ExtraQuestion[Index(q)]).empty();
+    // Blanks are a label: a new SYSTEM.CFG's four blanks make every question available.
+    available_[Index(q)] = !config.ExtraQuestion[Index(q)].empty();
   }
   for (const char c : TrimRight(stored)) {
     if (c >= '0' && c <= '9') selected_[Index(c - '0')] = true;
@@ -114,11 +115,9 @@ std::string QuestionSelection::Digits() const {
 
 ItemScreenTexts ItemTexts(const ItemRecord& item) {
   ItemScreenTexts texts;
-  if (item.ExtraChargeLabel.empty()) {
-    texts.charge_label = kDefaultChargeLabel;
-  } else {
-    texts.charge_label = " " + Fit(item.ExtraChargeLabel, kChargeLabelWidth, '.') + ":";
-  }
+  // An item's own label (even an empty one) replaces the S&H default, behind the blank that
+  // starts every label of the screen.
+  texts.charge_label = " " + Fit(item.ExtraChargeLabel, kChargeLabelWidth, '.') + ":";
   const std::string attached = Fit(item.AttachedFile, kAttachedFileWidth);
   texts.values = {
       item.Description,

@@ -51,7 +51,8 @@ void FinishItemEdit(ItemRecord& item);
 
 // ---- Extra questions ----
 
-// Which of SYSTEM.CFG's ten questions can be chosen (those with a label) and which are.
+// Which of SYSTEM.CFG's ten questions can be chosen (those whose label is not empty; blanks
+// count as a label) and which are.
 class QuestionSelection {
  public:
   QuestionSelection(const SystemConfig& config, std::string_view stored);
@@ -74,7 +75,8 @@ class QuestionSelection {
 // ---- The item screen's value column (rows 2..15 of the window) ----
 
 struct ItemScreenTexts {
-  std::string charge_label;  // row 3's label: the extra charge's own, or the S&H default
+  std::string charge_label;  // row 3's label: the extra charge's own, dotted (the S&H default
+                             // stands only while no item is shown)
   std::array<std::string, 14> values;  // rows 2..15 at column 33
   std::string charge_basis;  // row 3 at column 45
   std::string max_quantity;  // row 4 at column 55 (after "Max. Qty:" at 45)

@@ -130,7 +130,7 @@ TEST(ItemAnswersTest, CostScreenRules) {
 
 TEST(QuestionSelectionTest, OnlyLabelledQuestionsCanBeChosenButStoredOnesStay) {
   SystemConfig config = SystemConfig::Defaults();
-  for (auto& label : config.ExtraQuestion) label = "    ";
+  for (auto& label : config.ExtraQuestion) label.clear();
   config.ExtraQuestion[1] = "Shirt size";
   config.ExtraQuestion[4] = "Colour";
   QuestionSelection selection(config, "47 ");  // 7 has no label any more
@@ -146,6 +146,15 @@ TEST(QuestionSelectionTest, OnlyLabelledQuestionsCanBeChosenButStoredOnesStay) {
   EXPECT_EQ("147", selection.Digits());
   selection.ClearAll();
   EXPECT_EQ("", selection.Digits());
+}
+
+// A new SYSTEM.CFG's labels are four blanks: not empty, so those questions can be chosen.
+TEST(QuestionSelectionTest, ALabelOfBlanksIsALabel) {
+  const SystemConfig config = SystemConfig::Defaults();
+  ASSERT_EQ("    ", config.ExtraQuestion[0]);
+  QuestionSelection selection(config, "");
+  selection.SelectAll();
+  EXPECT_EQ("0123456789", selection.Digits());
 }
 
 TEST(ItemTextsTest, TheValueColumnOfTheItemScreen) {
@@ -167,7 +176,10 @@ TEST(ItemTextsTest, TheValueColumnOfTheItemScreen) {
   removed.RemoveExpireDate = true;
   removed.ExtraQuestions = "0123456789";
   const ItemScreenTexts texts = ItemTexts(removed);
-  EXPECT_EQ(std::string(kDefaultChargeLabel), texts.charge_label);
+  // An item shows its own label in place of the S&H default even when it has none, aligned
+  // with the other labels (their leading blank, the colon in the same column).
+  EXPECT_EQ(" .........................:", texts.charge_label);
+  EXPECT_EQ(kDefaultChargeLabel.size(), texts.charge_label.size());
   EXPECT_EQ("Remove Expire Date", texts.values[7]);
   EXPECT_EQ("[0123456789]", texts.values[10]);
   EXPECT_EQ("On Total Order      ", texts.charge_basis);
