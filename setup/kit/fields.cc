@@ -5,6 +5,7 @@
 #include <cstdio>
 #include <limits>
 
+#include "common/number_text.h"
 #include "setup/kit/helpers.h"
 #include "setup/kit/line_editor.h"
 
@@ -118,19 +119,11 @@ bool ParseWholeNumber(std::string_view text, std::int64_t low, std::int64_t high
 }
 
 bool ParseRealNumber(std::string_view text, double low, double high, double& value) {
-  std::size_t i = 0;
-  if (i < text.size() && (text[i] == '-' || text[i] == '+')) ++i;
-  std::size_t digits = 0;
-  while (i < text.size() && text[i] >= '0' && text[i] <= '9') ++i, ++digits;
-  if (i < text.size() && text[i] == '.') {
-    ++i;
-    while (i < text.size() && text[i] >= '0' && text[i] <= '9') ++i, ++digits;
-  }
-  if (digits == 0 || i != text.size()) return false;
-  const double parsed = std::strtod(std::string(text).c_str(), nullptr);
-  if (!std::isfinite(parsed)) return false;
-  if (low != high && (parsed < low || parsed > high)) return false;
-  value = parsed;
+  // The one decimal syntax of the system (sign, point, exponent: "1E1" is 10).
+  const std::optional<double> parsed = ParseDecimal(text);
+  if (!parsed) return false;
+  if (low != high && (*parsed < low || *parsed > high)) return false;
+  value = *parsed;
   return true;
 }
 

@@ -237,6 +237,32 @@ TEST(KitFieldsTest, EditRealRefusesTextAndOutOfRangeValues) {
   EXPECT_EQ(FormatReal(0.06, 4), "0.0600");
 }
 
+// The editors take the system's one decimal syntax, exponent included; the range still holds.
+TEST(KitFieldsTest, RealNumbersWithAnExponentAreNumbers) {
+  struct Case {
+    const char* text;
+    bool accepted;
+    double value;
+  };
+  const Case cases[] = {
+      {"1E1", true, 10},   {"2.5e-2", true, 0.025}, {"1e+3", true, 1000},
+      {"1E5", false, 0},   {"1E", false, 0},        {"E1", false, 0},
+      {"1,5", false, 0},
+  };
+  for (const Case& c : cases) {
+    double value = -1;
+    EXPECT_EQ(ParseRealNumber(c.text, 0, 9999, value), c.accepted) << c.text;
+    if (c.accepted) {
+      EXPECT_DOUBLE_EQ(value, c.value) << c.text;
+    }
+  }
+  FakeKit f;
+  double cost = 0;
+  f.Type("\x19" "1E1\r");
+  EXPECT_EQ(EditReal(f.kit, "", 2, 38, 7, 7, 7, 2, 0, 9999, cost), EditEnd::kAccepted);
+  EXPECT_DOUBLE_EQ(cost, 10);
+}
+
 TEST(KitFieldsTest, AskYesNoTakesYOrNAndTheDefaultOnEnter) {
   FakeKit f;
   f.Type("q\ry");
