@@ -9,6 +9,7 @@
 #include "common/record_test_support.h"
 #include "common/test_temp_dir.h"
 #include "setup/catalog/catalog_menu.h"
+#include "setup/catalog/item_subeditors.h"
 #include "setup/kit/kit_test_support.h"
 
 namespace paxly::setup {
@@ -295,6 +296,18 @@ TEST_F(CatalogScreenTest, CostScreenCreditsOnlyUnderWildcat4) {
     EXPECT_EQ(wildcat4, item.RemoveExpireDate);
     EXPECT_EQ(wildcat4 ? 0 : 30, item.ExpireDays);
   }
+}
+
+// The excludes are drawn where they are edited: a shorter name typed over a longer one
+// leaves no fill character behind.
+TEST_F(CatalogScreenTest, AnEditedExcludeIsRedrawnWhereItWasEdited) {
+  context.current_item.ExcludedProfiles[2] = "SUPERVISOR";
+  f.Type(std::string("2") + kClear + "guest\r" + "X");
+  EditExcludes(f.kit, context);
+  EXPECT_EQ("GUEST", context.current_item.ExcludedProfiles[2]);
+  std::string row;  // the window's inner row 3 as the screen stood at the X
+  for (int column = 32; column < 32 + 17; ++column) row.push_back(f.Shown().At(column, 8).glyph);
+  EXPECT_EQ(" [2] GUEST       ", row);
 }
 
 // ---- The WCSEC.DAT refresh ----

@@ -342,15 +342,15 @@ void EditExcludes(Kit& kit, SetupContext& context) {
   ShowHelp(kit, "Enter Security Profiles that you DO NOT want upgraded!");
   const std::uint8_t attr = Attr(colour::kWhite, colour::kCyan);
   const bool opened = kit.OpenWindow(31, 5, 49, 18, attr, attr, attr, "[Excludes]");
+  // The hint at column 2 puts the profile at column 6, where it is edited, so the field's
+  // fill never outlasts the edit.
   const auto show = [&](int k) {
-    KeyHint(kit, 1, k + 1, static_cast<char>('0' + k), "", colour::kBlue, colour::kBlack,
-            colour::kCyan);
-    WriteAt(kit, 4, k + 1, " " + Fit(item.ExcludedProfiles[static_cast<std::size_t>(k)],
-                                     kProfileNameLength),
-            Attr(colour::kBlack, colour::kCyan));
+    KeyHint(kit, 2, k + 1, static_cast<char>('0' + k),
+            " " + Fit(item.ExcludedProfiles[static_cast<std::size_t>(k)], kProfileNameLength),
+            colour::kBlue, colour::kBlack, colour::kCyan);
   };
   for (int k = 0; k < kItemProfileCount; ++k) show(k);
-  KeyHint(kit, 1, 12, 'X', " Exit", colour::kBlue, colour::kBlack, colour::kCyan);
+  KeyHint(kit, 2, 12, 'X', " Exit", colour::kBlue, colour::kBlack, colour::kCyan);
   for (;;) {
     kit.SetCursor(CursorShape::kHidden);
     const KeyPress key = ReadKeyIn(kit, "0123456789Xx");
