@@ -85,7 +85,9 @@ void DrawEntry(Kit& kit, const MenuEntry& entry) {
 
 void OpenMenuWindows(Kit& kit, const SetupContext& context) {
   const bool refresh = RefreshOffered(context);
-  kit.OpenWindow(8, 9, 37, refresh ? 19 : 18, kMenuWindowAttr, kMenuFrameAttr, kMenuTitleAttr,
+  // The window is a row longer under Wildcat 3.xx whether or not the refresh entry (which
+  // needs a home directory too) is in it.
+  kit.OpenWindow(8, 9, 37, context.flags.Wildcat3 ? 19 : 18, kMenuWindowAttr, kMenuFrameAttr, kMenuTitleAttr,
                  "[Main Setup Menu]");
   kit.OpenWindow(44, 9, 73, 14, kMenuWindowAttr, kMenuFrameAttr, kMenuTitleAttr,
                  "[Codes Setup Menu]");

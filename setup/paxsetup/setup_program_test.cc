@@ -61,6 +61,31 @@ TEST_F(StartUpTest, TheCategoryQuestionAsksAgainUntilALetterOrX) {
   EXPECT_EQ(f.kit.WindowCount(), 0);
 }
 
+// The main menu window ends at row 19 under Wildcat 3.xx, with or without a home directory
+// (and so with or without the refresh entry), and at row 18 under other boards.
+TEST_F(StartUpTest, TheMainMenuWindowRunsToRow19UnderWildcat3) {
+  struct Case {
+    const char* name;
+    char type;
+    const char* home;
+    int bottom;
+  };
+  const Case cases[] = {{"Wildcat 3.xx with a home", '3', "C:\\WC\\", 19},
+                        {"Wildcat 3.xx without a home", '3', "", 19},
+                        {"Wildcat 4.xx", '4', "C:\\WC\\", 18}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    SystemConfig config = SystemConfig::Defaults();
+    config.BbsType = c.type;
+    config.WildcatHome = c.home;
+    SaveSystemConfig(dir.path(), config);
+    FakeKit kit;
+    StartUp(kit.kit, context, std::nullopt);
+    EXPECT_THROW(MainMenu(kit.kit, context), SetupExit);  // no keys: the menu stands
+    EXPECT_EQ(kit.Shown().At(8, c.bottom).glyph, 0xD4);  // the bottom-left corner
+  }
+}
+
 // The items editor puts its own key hints on the bottom row; the menu after it shows the
 // notice row again, not hints for keys that no longer apply.
 TEST_F(StartUpTest, TheMenuAfterTheItemsEditorHasTheNoticeRowBack) {
