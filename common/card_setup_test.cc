@@ -75,10 +75,15 @@ TEST(CardSetupTest, FieldsSitAtTheirOffsetsInBothLayouts) {
   EXPECT_EQ(FullCard(), decoded);
 }
 
-TEST(CardSetupTest, LoadAndSaveKeepEveryByteOfAnOldRecord) {
+// Every byte but what lies behind a text's length, which a save zeroes.
+TEST(CardSetupTest, LoadAndSaveKeepEveryByteButLeftoversBehindTexts) {
   const Bytes old = testing::RandomRecord(kCardRecordSize, 7);
+  testing::TextFields texts = {{500, 12}, {513, 4}, {518, 4}, {523, 5}, {529, 4}};
+  for (std::size_t block : {8u, 172u, 336u}) {
+    for (std::size_t line = 0; line < 4; ++line) texts.push_back({block + 41 * line, 40});
+  }
   const auto saved = CardSetup::Decode(old).Encode();
-  EXPECT_EQ(old, Bytes(saved.begin(), saved.end()));
+  EXPECT_EQ(testing::WithZeroedTexts(old, texts), Bytes(saved.begin(), saved.end()));
 }
 
 TEST(CardSetupTest, ConversionFrom404MovesChecksAndLeavesDinersNone) {

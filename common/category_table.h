@@ -13,9 +13,9 @@
 //   1410 + n          1         MinimumAge[n]          byte, 0..99
 //   1420                        end of record
 //
-// The record is kept as the bytes it was read from; saving writes only the fields that
-// changed, so characters left behind a counted string's length by an earlier installation
-// survive a load and save.
+// The record is kept as the bytes it was read from; saving writes the flags that changed and
+// every counted string, zero-filled behind its text, so characters left behind a length by a
+// damaged or foreign file do not survive a save.
 
 #include <array>
 #include <cstddef>

@@ -50,15 +50,21 @@ TEST(CategoryTableTest, DefaultsOfANewFile) {
   }
 }
 
-TEST(CategoryTableTest, LoadAndSaveKeepEveryByteOfAnOldRecord) {
+// Every byte but what lies behind a text's length, which a save zeroes.
+TEST(CategoryTableTest, LoadAndSaveKeepEveryByteButLeftoversBehindTexts) {
   const Bytes old = testing::RandomRecord(kStoresRecordSize, 1);
+  testing::TextFields texts;
+  for (std::size_t n = 0; n < 10; ++n) {
+    texts.push_back({29 * n, 28});
+    for (std::size_t e = 0; e < 10; ++e) texts.push_back({300 + 110 * n + 11 * e, 10});
+  }
   CategoryTable table = CategoryTable::Decode(old);
   const auto saved = table.Encode();
-  EXPECT_EQ(old, Bytes(saved.begin(), saved.end()));
+  EXPECT_EQ(testing::WithZeroedTexts(old, texts), Bytes(saved.begin(), saved.end()));
 
   // A changed name is written as a writer must: zeros behind it, nothing else touched.
   table.CategoryName[4] = "Hats";
-  Bytes expected = old;
+  Bytes expected = testing::WithZeroedTexts(old, texts);
   const Bytes name = Counted("Hats", 28);
   std::copy(name.begin(), name.end(), expected.begin() + 29 * 4);
   const auto changed = table.Encode();

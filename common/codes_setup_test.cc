@@ -71,10 +71,13 @@ TEST(CodesSetupTest, NetmailComesBeforeAccountInTheCredits) {
   EXPECT_EQ((CodeCredits{50, 0, 0}), codes.Credits[ListIndex(CodeList::kTabs10)]);
 }
 
-TEST(CodesSetupTest, LoadAndSaveKeepEveryByteOfAnOldRecord) {
+// Every byte but what lies behind a level's length, which a save zeroes.
+TEST(CodesSetupTest, LoadAndSaveKeepEveryByteButLeftoversBehindTexts) {
   const Bytes old = testing::RandomRecord(kCodesRecordSize, 11);
+  testing::TextFields levels;
+  for (std::size_t i = 0; i < 6; ++i) levels.push_back({6 + 11 * i, 10});
   const auto saved = CodesSetup::Decode(old).Encode();
-  EXPECT_EQ(old, Bytes(saved.begin(), saved.end()));
+  EXPECT_EQ(testing::WithZeroedTexts(old, levels), Bytes(saved.begin(), saved.end()));
 }
 
 TEST(CodesSetupTest, OffersAndListsOfEachKind) {

@@ -7,7 +7,8 @@ namespace paxly {
 
 void UpdateCountedString(ByteSpan record, std::size_t offset, std::size_t capacity,
                          std::string_view text) {
-  if (GetCountedString(record, offset, capacity) == FitCountedString(text, capacity)) return;
+  // Written even when the text is the same: what a damaged or foreign file left behind the
+  // length goes, so every record written holds zero bytes there.
   PutCountedString(record, offset, capacity, text);
 }
 

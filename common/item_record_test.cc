@@ -104,22 +104,35 @@ TEST(ItemRecordTest, OldLayoutIsTheFirst1204Bytes) {
   EXPECT_TRUE(decoded.IfProfile[0].empty());
 }
 
-TEST(ItemRecordTest, LoadAndSaveKeepEveryByteOfAnOldRecord) {
+// The text fields of the current layout: offset and capacity.
+testing::TextFields TextFields() {
+  testing::TextFields texts = {{2, 30},    {549, 255},  {923, 255},
+                               {1185, 15}, {1436, 30}, {1469, 30}};
+  for (std::size_t e = 0; e < 10; ++e) {
+    for (std::size_t offset : {39 + 51 * e}) texts.push_back({offset, 50});  // DetailLines
+    for (std::size_t list : {809u, 1204u, 1314u}) texts.push_back({list + 11 * e, 10});
+  }
+  return texts;
+}
+
+// Every byte but what lies behind a text's length, which a save zeroes.
+TEST(ItemRecordTest, LoadAndSaveKeepEveryByteButLeftoversBehindTexts) {
   for (unsigned seed : {1u, 2u, 3u}) {
     const Bytes old = testing::RandomRecord(kItemRecordSize, seed);
     const auto saved = ItemRecord::Decode(old).Encode();
-    EXPECT_EQ(old, Bytes(saved.begin(), saved.end())) << seed;
+    EXPECT_EQ(testing::WithZeroedTexts(old, TextFields()), Bytes(saved.begin(), saved.end()))
+        << seed;
   }
 }
 
-TEST(ItemRecordTest, ChangedFieldsAloneAreRewritten) {
+TEST(ItemRecordTest, ChangedNumbersAndFlagsAloneAreRewritten) {
   Bytes old = testing::RandomRecord(kItemRecordSize, 4);
   ItemRecord item = ItemRecord::Decode(old);
   item.Notes = "New note";
   item.ItemCost = 100.0;
   item.VerifyShipping = !item.VerifyShipping;
   const auto saved = item.Encode();
-  Bytes expected = old;
+  Bytes expected = testing::WithZeroedTexts(old, TextFields());
   const Bytes notes = Counted("New note", 30);
   std::copy(notes.begin(), notes.end(), expected.begin() + 1436);
   std::copy(kReal100.begin(), kReal100.end(), expected.begin() + 33);

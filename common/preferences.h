@@ -21,7 +21,8 @@
 //   35      2     CountedString[1]   CurrencySign           (new file: "$")
 //   37      36    CountedString[35]  ProtocolPath, upper case (new file: empty)
 //
-// Records keep the bytes they were read from; saving overwrites only changed fields.
+// Records keep the bytes they were read from; saving overwrites the flags that changed and
+// every counted string (zero-filled behind its text).
 
 #include <array>
 #include <cstdint>

@@ -53,7 +53,8 @@ TEST(PreferencesTest, DoorPreferencesLayout) {
   EXPECT_EQ(kDoorPreferencesSize, record.size());
 }
 
-TEST(PreferencesTest, OldRecordsSurviveLoadAndSaveUnchanged) {
+// Every byte but what lies behind a text's length, which a save zeroes.
+TEST(PreferencesTest, OldRecordsSurviveLoadAndSaveButForLeftoversBehindTexts) {
   TempDir dir;
   const auto pref = RandomRecord(kSetupPreferencesSize, 3);  // flags stored as any byte
   auto olpref = RandomRecord(kDoorPreferencesSize, 4);
@@ -63,7 +64,8 @@ TEST(PreferencesTest, OldRecordsSurviveLoadAndSaveUnchanged) {
   SaveSetupPreferences(dir.path(), LoadSetupPreferences(dir.path()));
   SaveDoorPreferences(dir.path(), LoadDoorPreferencesForSetup(dir.path()));
   EXPECT_EQ(pref, ReadBytes(dir / "Pref.Dat"));
-  EXPECT_EQ(olpref, ReadBytes(dir / "olpref.dat"));
+  EXPECT_EQ(testing::WithZeroedTexts(olpref, {{4, 30}, {35, 1}, {37, 35}}),
+            ReadBytes(dir / "olpref.dat"));
 }
 
 TEST(PreferencesTest, FirstStartCreatesBothFilesFromMemory) {

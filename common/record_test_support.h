@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cstdint>
 #include <functional>
@@ -12,6 +13,7 @@
 #include <span>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 #include "common/shared_file.h"
@@ -71,6 +73,21 @@ inline void ExpectLayout(std::span<const std::uint8_t> record,
       EXPECT_EQ(0, record[i]) << "unlisted byte " << i;
     }
   }
+}
+
+// The counted-string fields of a layout: offset and capacity.
+using TextFields = std::vector<std::pair<std::size_t, std::size_t>>;
+
+// `record` as a save leaves it: behind each text field's length (clamped to the capacity)
+// zero bytes, every other byte as it was.
+inline Bytes WithZeroedTexts(Bytes record, const TextFields& texts) {
+  for (const auto& [offset, capacity] : texts) {
+    const std::size_t length = std::min<std::size_t>(record.at(offset), capacity);
+    record[offset] = static_cast<std::uint8_t>(length);
+    std::fill(record.begin() + static_cast<std::ptrdiff_t>(offset + 1 + length),
+              record.begin() + static_cast<std::ptrdiff_t>(offset + 1 + capacity), 0);
+  }
+  return record;
 }
 
 // Bytes as an earlier installation may have left them: arbitrary everywhere, length bytes

@@ -22,8 +22,9 @@
 //                                       "G" generic DOOR.SYS; read from byte 2317 alone
 //   2318    256    bytes                reserved, carried unchanged
 //
-// The record keeps the bytes it was read from; saving overwrites only the fields whose value
-// changed, so reserved areas and leftovers of an earlier installation survive.
+// The record keeps the bytes it was read from; saving overwrites the numbers and flags whose
+// value changed and every counted string (zero-filled behind its text), so reserved areas
+// survive and leftovers behind a length do not.
 
 #include <array>
 #include <cstdint>

@@ -114,13 +114,26 @@ TEST(SystemConfigTest, CommandLineOverride) {
   EXPECT_EQ('4', c.BbsType);
 }
 
-TEST(SystemConfigTest, OldRecordSurvivesLoadAndSaveUnchanged) {
+// The text fields: offset and capacity. BbsType is not among them: readers take its
+// character alone, whatever its length byte says, so a save leaves it as it was.
+testing::TextFields TextFields() {
+  testing::TextFields texts = {{0, 30},    {31, 30},  {64, 255},  {320, 3},  {842, 255},
+                               {1098, 255}, {1354, 1}, {1356, 4}, {1361, 4}, {1366, 4}};
+  for (std::size_t q = 0; q < 10; ++q) {
+    texts.push_back({1376 + 18 * q, 17});
+    texts.push_back({1556 + 76 * q, 75});
+  }
+  return texts;
+}
+
+// Every byte but what lies behind a text's length, which a save zeroes.
+TEST(SystemConfigTest, OldRecordSurvivesLoadAndSaveButForLeftoversBehindTexts) {
   TempDir dir;
   auto old = RandomRecord(kSystemConfigSize + 7, 1);  // with a stray tail behind the record
   WriteBytes(dir / "system.cfg", old);
   const SystemConfig c = LoadSystemConfigForSetup(dir.path());
   SaveSystemConfig(dir.path(), c);
-  EXPECT_EQ(old, ReadBytes(dir / "system.cfg"));
+  EXPECT_EQ(testing::WithZeroedTexts(old, TextFields()), ReadBytes(dir / "system.cfg"));
   // Saved under the name it already had, not beside it.
   EXPECT_EQ(1, std::distance(std::filesystem::directory_iterator(dir.path()),
                              std::filesystem::directory_iterator()));
@@ -133,7 +146,8 @@ TEST(SystemConfigTest, ChangedFieldIsWrittenCleanAndTheRestKept) {
   c.SysopName = "Al";
   const auto record = c.Encode();
   ExpectFieldBytes(record, {{"SysopName", 0, Counted("Al", 30)}});
-  EXPECT_TRUE(std::equal(record.begin() + 31, record.end(), old.begin() + 31));
+  const Bytes kept = testing::WithZeroedTexts(old, TextFields());
+  EXPECT_TRUE(std::equal(record.begin() + 31, record.end(), kept.begin() + 31));
 }
 
 TEST(SystemConfigTest, SetupCreatesAMissingFileEmptyAndWorksFromDefaults) {
