@@ -177,6 +177,9 @@ void MainMenu(Kit& kit, SetupContext& context) {
   for (;;) {
     if (redraw) DrawScreen(kit);
     redraw = false;
+    // The menu has no help of its own; blanking it here keeps the last screen's help from
+    // standing under the next screen that has none either (categories, preferences).
+    ShowHelp(kit, {});
     OpenMenuWindows(kit, context);
     kit.SetCursor(CursorShape::kHidden);
     const std::string keys = MainMenuKeys(context);

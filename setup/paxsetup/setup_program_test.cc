@@ -86,6 +86,20 @@ TEST_F(StartUpTest, TheMainMenuWindowRunsToRow19UnderWildcat3) {
   }
 }
 
+// A screen without help of its own shows none, not the help of the screen before it.
+TEST_F(StartUpTest, AScreenWithoutHelpDoesNotKeepTheHelpOfTheOneBefore) {
+  for (const char* keys : {"MX1", "TX2", "MXC", "BXC"}) {
+    SCOPED_TRACE(keys);
+    FakeKit kit;
+    StartUp(kit.kit, context, std::nullopt);
+    kit.Type(keys);  // a screen with help, left, then one without; the keys run out there
+    EXPECT_THROW(MainMenu(kit.kit, context), SetupExit);
+    std::string help;
+    for (int column = 3; column < 3 + 74; ++column) help.push_back(kit.Shown().At(column, 23).glyph);
+    EXPECT_EQ(std::string(74, ' '), help);
+  }
+}
+
 // The items editor puts its own key hints on the bottom row; the menu after it shows the
 // notice row again, not hints for keys that no longer apply.
 TEST_F(StartUpTest, TheMenuAfterTheItemsEditorHasTheNoticeRowBack) {
