@@ -243,6 +243,18 @@ TEST_F(CatalogScreenTest, AnEditedItemGoesBackWhereItCameFromWhateverItsNumberSa
   EXPECT_EQ(2, second.ItemNumber);
 }
 
+// The attached file's field is as wide as the record's: a longer path is refused with the
+// beep and a message, not cut unseen.
+TEST_F(CatalogScreenTest, APathLongerThanTheAttachedFileFieldIsNotCutUnseen) {
+  WriteItems('A', 1);
+  f.kit.Options().sound = true;
+  const std::string path = "C:\\PAXLY\\FILES\\DOWNLOADS\\MANUAL.ZIP";  // 35 characters
+  f.Type("EJ" + std::string(kClear) + path + "\rXX");
+  EditItems(f.kit, context);
+  EXPECT_EQ(path.substr(0, 30), Files().ReadItem('A', 0).AttachedFile);
+  EXPECT_EQ(2, f.console.Bells());  // the two-tone refusal, once
+}
+
 TEST_F(CatalogScreenTest, ProfileChangesAreLookedUpAndADefaultSetsTheMinutes) {
   WriteItems('I', 1);
   context.current_category = 'I';

@@ -28,6 +28,7 @@ constexpr int kValueColumn = 33;
 constexpr int kFirstFieldRow = 2;
 constexpr int kFieldCount = 14;  // A..N on rows 2..15
 constexpr int kValueWidth = 31;  // from column 33 to the window's edge
+constexpr char kPathFullMessage[] = " The file's path can be at most 30 characters! ";
 constexpr int kValueRows = 12;   // rows 14 and 15 are labels only
 
 constexpr const char* kLabels[kFieldCount] = {
@@ -171,8 +172,10 @@ std::string EditKeys(const ItemRecord& item) {
   return keys;
 }
 
-void EditText(ItemsEditor& editor, int row, int max_length, std::string& field) {
-  EditLine(editor.kit, "", row, kValueColumn, max_length, kValueAttr, kLineEditAttr, field);
+void EditText(ItemsEditor& editor, int row, int max_length, std::string& field,
+              EditLineOptions options = {}) {
+  EditLine(editor.kit, "", row, kValueColumn, max_length, kValueAttr, kLineEditAttr, field,
+           options);
 }
 
 void EditNumber(ItemsEditor& editor, int row, int digits, std::int32_t high, std::int16_t& field) {
@@ -262,7 +265,8 @@ void RunEditMode(ItemsEditor& editor, std::int32_t position) {
         break;
       case 'J':
         ShowHelp(kit, "Complete Path / Filename of the file attached to this item. (if used)");
-        EditText(editor, 11, 30, item.AttachedFile);
+        // The item record holds 30 characters of the path: a longer one is not cut unseen.
+        EditText(editor, 11, 30, item.AttachedFile, {.full_message = kPathFullMessage});
         break;
       case 'K':
         SelectExtraQuestions(kit, editor.context);

@@ -49,10 +49,17 @@ EditEnd RunEdit(Kit& kit, std::string_view prompt, int row, int column, int max_
   edit.erase_on_first_key = kit.Options().erase_on_first_key;
   LineEditState state = LineEditStart(text, edit);
   const CursorShape saved_cursor = kit.Cursor();
+  bool told_full = false;
   for (;;) {
     DrawField(kit, row, field_column, state, options.fill, text_attr);
     const LineEditResult result = LineEditFeed(state, kit.ReadKey());
-    if (result == LineEditResult::kEditing) continue;
+    if (result == LineEditResult::kEditing) {
+      if (state.refused_when_full && !told_full && !options.full_message.empty()) {
+        told_full = true;
+        FlashFor(kit, options.full_message, true, kRefusalPause);
+      }
+      continue;
+    }
     kit.SetCursor(saved_cursor);
     if (result == LineEditResult::kCancelled) return EditEnd::kCancelled;
     text = state.buffer;

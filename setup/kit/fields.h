@@ -17,6 +17,10 @@ struct EditLineOptions {
   char fill = '_';
   bool force_upper = false;
   bool trim = true;  // off: the result as typed, for fields where a leading blank matters
+  // When set: the first character a full field refuses brings this message up (with the
+  // refusal beep) for a moment, then the edit goes on. For fields whose width is a file's
+  // and where a cut text would go unnoticed (a path).
+  std::string_view full_message;
 };
 
 enum class EditEnd { kAccepted, kCancelled };

@@ -237,6 +237,25 @@ TEST(KitFieldsTest, EditRealRefusesTextAndOutOfRangeValues) {
   EXPECT_EQ(FormatReal(0.06, 4), "0.0600");
 }
 
+// A field that says when it is full: the first refused character brings the message up for
+// the refusal pause (with the beep), the edit goes on, and a second one does not repeat it.
+TEST(KitFieldsTest, AFullFieldWithAMessageSaysSoOnceAndKeepsEditing) {
+  for (const bool with_message : {false, true}) {
+    SCOPED_TRACE(with_message ? "with a message" : "without");
+    FakeKit f;
+    f.kit.Options().sound = true;
+    std::string text;
+    EditLineOptions options;
+    if (with_message) options.full_message = " full! ";
+    f.Type("ABCDEFGH" "\x08" "Z\r");  // two refused, then a Backspace makes room
+    EXPECT_EQ(EditLine(f.kit, "", 1, 1, 6, 7, 7, text, options), EditEnd::kAccepted);
+    EXPECT_EQ("ABCDEZ", text);
+    EXPECT_EQ(with_message ? 2 : 0, f.console.Bells());
+    EXPECT_EQ(with_message, f.clock.Monotonic() >= kRefusalPause);
+    EXPECT_EQ(0, f.kit.WindowCount());
+  }
+}
+
 // The editors take the system's one decimal syntax, exponent included; the range still holds.
 TEST(KitFieldsTest, RealNumbersWithAnExponentAreNumbers) {
   struct Case {

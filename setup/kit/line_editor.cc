@@ -37,13 +37,17 @@ LineEditState LineEditStart(std::string_view text, const LineEditOptions& option
 
 void LineEditInsert(LineEditState& state, char c) {
   if (state.force_upper) c = UpperCase(c);
-  if (state.cursor >= state.max_length) return;  // the field is full up to its end
+  if (state.cursor >= state.max_length) {  // the field is full up to its end
+    state.refused_when_full = true;
+    return;
+  }
   if (!state.insert && state.cursor < state.buffer.size()) {
     state.buffer[state.cursor] = c;
   } else if (state.buffer.size() < state.max_length) {
     state.buffer.insert(state.buffer.begin() + static_cast<std::ptrdiff_t>(state.cursor), c);
   } else {
-    return;  // inserting into a full field would push a character out
+    state.refused_when_full = true;  // inserting into a full field would push one out
+    return;
   }
   ++state.cursor;
 }

@@ -35,6 +35,7 @@ struct LineEditState {
   bool untouched = true;   // no key yet: the first printable key may erase the text
   bool erase_on_first_key = false;
   bool cursor_at_end = false;  // where Ctrl-R puts the cursor back
+  bool refused_when_full = false;  // a typed character found the field full and was dropped
 };
 
 enum class LineEditResult { kEditing, kAccepted, kCancelled };
