@@ -86,6 +86,29 @@ std::filesystem::path MapDosPath(std::string_view dos_path, const EnvironmentLoo
   return result;
 }
 
+std::optional<std::string> DosFormOf(const std::filesystem::path& directory, char drive,
+                                     const EnvironmentLookup& environment) {
+  drive = UpperAscii(drive);
+  if (drive < 'A' || drive > 'Z') return std::nullopt;
+  const auto root = environment(std::string("PAXLY_DRIVE_") + drive);
+  if (!root || root->empty()) return std::nullopt;
+  std::error_code directory_error;
+  std::error_code root_error;
+  const std::filesystem::path full = std::filesystem::weakly_canonical(directory, directory_error);
+  const std::filesystem::path base = std::filesystem::weakly_canonical(*root, root_error);
+  if (directory_error || root_error) return std::nullopt;
+  const std::filesystem::path within = full.lexically_relative(base);
+  if (within.empty()) return std::nullopt;
+  std::string text = std::string(1, drive) + ":";
+  for (const std::filesystem::path& name : within) {
+    if (name == "..") return std::nullopt;
+    if (name == "." || name.empty()) continue;
+    text += "\\" + name.string();
+  }
+  if (text.size() == 2) text += "\\";
+  return text;
+}
+
 std::string ShownDosPath(std::string_view path) {
   const char separator = path.find('/') != std::string_view::npos ? '/' : '\\';
   std::string shown;

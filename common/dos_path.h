@@ -35,6 +35,13 @@ std::filesystem::path MapDosPath(std::string_view dos_path, const EnvironmentLoo
 std::filesystem::path FindInDirectory(const std::filesystem::path& directory,
                                       std::string_view name);
 
+// The DOS form ("C:\BBS\PAXLY", "C:\" for the drive's own directory) of a Linux directory
+// that lies in the directory PAXLY_DRIVE_<drive> names, or nothing when that variable is not
+// set (then the mapping is only the default "/", and says nothing of a DOS machine) or the
+// directory lies elsewhere. Names keep their case; DOS does not tell cases apart.
+std::optional<std::string> DosFormOf(const std::filesystem::path& directory, char drive,
+                                     const EnvironmentLookup& environment);
+
 // A DOS path as a message shows it: one kind of separator throughout (the slash when the text
 // holds one, as a path written for this system does, else the backslash) and never two in a
 // row, so a drop path "/srv/drop/" with its backslash appended shows as "/srv/drop/".

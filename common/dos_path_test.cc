@@ -54,6 +54,28 @@ TEST_F(DosPathTest, DriveWithoutVariableIsTheRootAndRelativePathsUseTheWorkingDi
   EXPECT_EQ("/srv/x", MapDosPath("\\srv\\x", Table({})).string());
 }
 
+TEST_F(DosPathTest, TheDosFormOfADirectoryOnAMappedDrive) {
+  const std::string bbs = (dir.path() / "bbs").string();
+  const auto env = Table({{"PAXLY_DRIVE_C", bbs}, {"PAXLY_DRIVE_D", bbs + "/"}});
+  struct Case {
+    std::filesystem::path directory;
+    char drive;
+    std::optional<std::string> expected;
+  };
+  const Case cases[] = {
+      {dir.path() / "bbs" / "wc" / "Nodes", 'C', "C:\\wc\\Nodes"},
+      {dir.path() / "bbs" / "wc" / "Nodes" / "..", 'c', "C:\\wc"},
+      {dir.path() / "bbs", 'C', "C:\\"},
+      {dir.path() / "bbs" / "wc", 'D', "D:\\wc"},  // a root written with a trailing "/"
+      {dir.path() / "elsewhere", 'C', std::nullopt},
+      {dir.path() / "bbs" / "wc", 'E', std::nullopt},  // E: is not mapped: nothing known
+      {dir.path() / "bbs" / "wc", '1', std::nullopt},
+  };
+  for (const Case& c : cases) {
+    EXPECT_EQ(c.expected, DosFormOf(c.directory, c.drive, env)) << c.directory << " " << c.drive;
+  }
+}
+
 TEST_F(DosPathTest, FindInDirectoryPrefersExactThenIgnoresCase) {
   const auto wc = dir.path() / "bbs" / "wc";
   EXPECT_EQ(wc / "SecLevel.Dat", FindInDirectory(wc, "SECLEVEL.DAT"));

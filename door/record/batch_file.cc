@@ -14,8 +14,14 @@ bool BatchSafe(char c) {
          c == ' ' || c == '.' || c == '-' || c == '_' || c == '\'';
 }
 
-// The door's directory as the batch's last line goes back to it, without a trailing "/".
-std::string ReturnDirectory(const std::filesystem::path& directory) {
+// The door's directory as the batch's last line goes back to it: in DOS form when it lies on
+// the mapped drive of the Wildcat home the batch changed to (a DOS board runs the batch),
+// else the Linux path without a trailing "/".
+std::string ReturnDirectory(const std::filesystem::path& directory, std::string_view home,
+                            const EnvironmentLookup& environment) {
+  if (home.size() >= 2 && home[1] == ':') {
+    if (auto dos = DosFormOf(directory, home[0], environment)) return *dos;
+  }
   std::string text = std::filesystem::absolute(directory).lexically_normal().string();
   while (text.size() > 1 && text.back() == '/') text.pop_back();
   return text;
@@ -71,7 +77,10 @@ void WriteBatchFile(Store& store) {
                        store.io.Caller().UserName,
                        store.records.preferences.LastchgName,
                        system.SysopName,
-                       ReturnDirectory(directory)};
+                       ReturnDirectory(directory, system.WildcatHome,
+                                       [&store](const std::string& name) {
+                                         return store.io.LookupEnv(name);
+                                       })};
   const std::string name = BatchFileName(node);
   OpenResult opened = SharedFile::Open(
       FindInDirectory(directory, name),

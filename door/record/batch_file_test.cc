@@ -83,8 +83,8 @@ TEST_F(WriteBatchFileTest, OverwritesTheNodesFileOwnerOnlyAndLogsIt) {
   WriteFile(DoorFile("BATCH7.BAT"), "old commands of a longer earlier batch file\r\n");
   WriteBatchFile(store_);
   const std::string text = DoorText("BATCH7.BAT");
-  EXPECT_EQ(text, "C:\r\ncd C:\\WC\r\nDEL LASTCHG.7\r\nDEL RECEIPT.7\r\nCD " +
-                      dir_.path().string() + "\r\n");
+  // The door's directory is the directory drive C: is mapped to, so a DOS board gets "C:\\".
+  EXPECT_EQ(text, "C:\r\ncd C:\\WC\r\nDEL LASTCHG.7\r\nDEL RECEIPT.7\r\nCD C:\\\r\n");
   EXPECT_FALSE(std::filesystem::exists(DoorFile("batch7.bat")));
 
   std::filesystem::remove(DoorFile("BATCH7.BAT"));

@@ -39,7 +39,7 @@ TEST_F(RecordOrderTest, CardOrderThroughDragonGoldenFiles) {
                            "POSTMSTR /I:RECEIPT.7 /C:12 /T:JOHN DOE /F:SYSOP JOE "
                            "/S:Your Receipt /P /X",
                            "POSTMSTR /I:LASTCHG.7 /C:3 /T:SYSOP JOE /F:Paxly /S:New Charge /P /X",
-                           "DEL LASTCHG.7", "DEL RECEIPT.7", "CD " + dir_.path().string()}));
+                           "DEL LASTCHG.7", "DEL RECEIPT.7", "CD C:\\"}));
   EXPECT_FALSE(fs::exists(DoorFile("ATS.SEQ")));
   for (const char* entry : {"Created RECEIPT.7", "Created LASTCHG.7", "Created BATCH7.BAT",
                             "Updated PAXLY.LOG", "Updated SYSOP.CHG"}) {
