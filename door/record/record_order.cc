@@ -26,14 +26,22 @@ namespace {
 constexpr std::streamsize kMaxTemplateBytes = 1 << 20;
 
 // The lines of an optional file of the door's directory; nothing when it cannot be opened.
-std::optional<std::vector<std::string>> ReadOptionalLines(const Store& store,
-                                                          std::string_view name) {
+// Lines are kept to kMaxTextLine characters; a template that had a longer one says so in the
+// activity log (once per reading), since the macros past the cut are lost from the output.
+std::optional<std::vector<std::string>> ReadOptionalLines(Store& store, std::string_view name,
+                                                          bool log_cut = false) {
   std::optional<std::ifstream> in = OpenRegularFile(FindInDirectory(store.io.DoorDirectory(), name));
   if (!in) return std::nullopt;
   std::string text(static_cast<std::size_t>(kMaxTemplateBytes), '\0');
   in->read(text.data(), kMaxTemplateBytes);
   text.resize(static_cast<std::size_t>(in->gcount()));
-  return TextFileLines(text);
+  bool cut = false;
+  std::vector<std::string> lines = TextFileLines(text, &cut);
+  if (cut && log_cut) {
+    store.Log(std::string(name) + " line longer than " + std::to_string(kMaxTextLine) +
+              " characters: cut");
+  }
+  return lines;
 }
 
 std::string HomeFile(const Store& store, const std::string& stem) {
@@ -41,7 +49,7 @@ std::string HomeFile(const Store& store, const std::string& stem) {
 }
 
 void WriteCustomLog(Store& store, const PaymentInfo& payment) {
-  const std::optional<std::vector<std::string>> lines = ReadOptionalLines(store, "LOG.DAT");
+  const std::optional<std::vector<std::string>> lines = ReadOptionalLines(store, "LOG.DAT", true);
   if (!lines) return;
   const MacroTable macros = OrderMacros(store, payment, MacroTarget::kCustomLog);
   std::string block;
@@ -54,7 +62,7 @@ void WriteCustomLog(Store& store, const PaymentInfo& payment) {
 }
 
 void WriteCustomDropFile(Store& store, const PaymentInfo& payment) {
-  const std::optional<std::vector<std::string>> lines = ReadOptionalLines(store, "CUSTOM.TXT");
+  const std::optional<std::vector<std::string>> lines = ReadOptionalLines(store, "CUSTOM.TXT", true);
   if (!lines || lines->empty() || (*lines)[0].empty()) return;
   const MacroTable macros = OrderMacros(store, payment, MacroTarget::kDropFile);
   const std::string line = ExpandMacros((*lines)[0], macros, kDropFilePasses);

@@ -206,6 +206,37 @@ TEST_F(RecordOrderTest, AFileThatCannotBeWrittenStopsTheRecordingAndKeepsTheUpgr
   EXPECT_FALSE(state_.OrderRecordedThisCall);
 }
 
+// A template line longer than 255 characters keeps its first 255, and the activity log says
+// so once per template, however many lines were cut; a template within the limit says nothing.
+TEST_F(RecordOrderTest, ATemplateLineCutAt255IsLoggedOncePerTemplate) {
+  CardOrder();
+  payment_.Processor = PaymentProcessor::kCustom;
+  records_.card.CustomDropFileName = "ORDERS.CSV";
+  std::string custom;
+  while (custom.size() < 334) custom += "@NAME@,";
+  WriteFile(DoorFile("CUSTOM.TXT"), custom + "\r\n");
+  const std::string long_line(300, 'x');
+  WriteFile(DoorFile("LOG.DAT"), long_line + "\r\n" + long_line + "\r\nshort\r\n");
+  RecordOrder(store_, payment_, {});
+  EXPECT_EQ(DoorText("LOG.007"), std::string(255, 'x') + "\r\n" + std::string(255, 'x') +
+                                     "\r\nshort\r\n");
+  const std::string log = Log();
+  for (const char* name : {"CUSTOM.TXT", "LOG.DAT"}) {
+    const std::string entry = std::string(name) + " line longer than 255 characters: cut";
+    const std::size_t at = log.find(entry);
+    EXPECT_NE(at, std::string::npos) << name;
+    EXPECT_EQ(log.find(entry, at + 1), std::string::npos) << name << " logged twice";
+  }
+
+  WriteFile(DoorFile("LOG.DAT"), "short\r\n");
+  WriteFile(DoorFile("CUSTOM.TXT"), "@NAME@\r\n");
+  CardOrder();
+  payment_.Processor = PaymentProcessor::kCustom;
+  const std::size_t before = Log().size();
+  RecordOrder(store_, payment_, {});
+  EXPECT_EQ(Log().find("characters: cut", before), std::string::npos);
+}
+
 TEST_F(RecordOrderTest, AWriteErrorIsTheRunTimeErrorNamingTheFile) {
   CardOrder();
   payment_.Processor = PaymentProcessor::kCustom;

@@ -14,7 +14,11 @@ bool TextLineReader::Next(std::string& line) {
   }
   bool pending_cr = false;  // a CR is kept only when no LF follows it
   auto keep = [&](char ch) {
-    if (line.size() < max_length_) line += ch;
+    if (line.size() < max_length_) {
+      line += ch;
+    } else {
+      cut_ = true;
+    }
   };
   while (true) {
     if (c == std::istream::traits_type::eof() || c == kEndOfText) {
@@ -32,12 +36,13 @@ bool TextLineReader::Next(std::string& line) {
   return true;
 }
 
-std::vector<std::string> TextFileLines(std::string_view text) {
+std::vector<std::string> TextFileLines(std::string_view text, bool* any_cut) {
   std::istringstream in{std::string(text)};
   TextLineReader reader(in);
   std::vector<std::string> lines;
   std::string line;
   while (reader.Next(line)) lines.push_back(line);
+  if (any_cut != nullptr) *any_cut = reader.AnyLineCut();
   return lines;
 }
 

@@ -23,14 +23,17 @@ class TextLineReader {
 
   // The next line without its line end, cut to max_length; false at the end of the text.
   bool Next(std::string& line);
+  // Whether a line read so far was longer than max_length and lost its rest.
+  bool AnyLineCut() const { return cut_; }
 
  private:
   std::istream& in_;
   std::size_t max_length_;
   bool ended_ = false;
+  bool cut_ = false;
 };
 
-// Every line of `text`, each cut to kMaxTextLine.
-std::vector<std::string> TextFileLines(std::string_view text);
+// Every line of `text`, each cut to kMaxTextLine; `any_cut` (when given) tells whether one was.
+std::vector<std::string> TextFileLines(std::string_view text, bool* any_cut = nullptr);
 
 }  // namespace paxly
