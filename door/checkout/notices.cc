@@ -3,6 +3,7 @@
 #include <array>
 #include <string>
 
+#include "door/payment/dragon_seller.h"
 #include "door/screen/text_utils.h"
 #include "door/store/store_text.h"
 
@@ -11,15 +12,7 @@ namespace {
 
 constexpr char kHorizontal = '\xC4';
 
-// No contact details are printed for Dragon: the caller finds them on his statement and the
-// sysop has them from the processor.
-constexpr std::string_view kDragonSeller = "Dragon Business Services Inc.";
-constexpr std::array<std::string_view, 4> kDragonBlock = {
-    "Dragon Business Services Inc.",
-    "Their address and telephone",
-    "are printed on your statement",
-    "and known to the sysop.",
-};
+constexpr std::string_view kDragonSeller = kDragonSellerBlock[0];
 
 std::string Showable(std::string_view text) { return BlankedControls(std::string(text)); }
 
@@ -72,7 +65,7 @@ void ShowProcessorBlock(Store& store, const PaymentInfo& payment) {
   const CardSetup& card = store.records.card;
   switch (payment.Processor) {
     case PaymentProcessor::kDragon:
-      for (int i = 0; i < 4; ++i) TextAt(store, 27, 14 + i, kDragonBlock[static_cast<std::size_t>(i)]);
+      for (int i = 0; i < 4; ++i) TextAt(store, 27, 14 + i, kDragonSellerBlock[static_cast<std::size_t>(i)]);
       break;
     case PaymentProcessor::kCustom:
     case PaymentProcessor::kAts: {

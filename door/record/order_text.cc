@@ -1,6 +1,7 @@
 #include "door/record/order_text.h"
 
 #include "common/number_text.h"
+#include "door/payment/dragon_seller.h"
 #include "door/record/text_block.h"
 #include "door/screen/text_utils.h"
 #include "door/store/order_table.h"
@@ -16,8 +17,7 @@ bool IsAlnum(char c) {
 bool Blank(std::string_view text) { return TrimRight(text).empty(); }
 
 
-// What the seller block names for each processor. Dragon's own address and numbers are not
-// ours to state: its name and a neutral line stand for them.
+// What the seller block names for each processor; Dragon's is the screens' own block.
 std::vector<std::string> SellerLines(const Store& store, const PaymentInfo& payment) {
   const CardSetup& card = store.records.card;
   auto address = [](const ProcessorAddress& a) {
@@ -25,7 +25,7 @@ std::vector<std::string> SellerLines(const Store& store, const PaymentInfo& paym
   };
   switch (payment.Processor) {
     case PaymentProcessor::kDragon:
-      return {"Dragon Business Services", "Payment processing for this BBS"};
+      return {kDragonSellerBlock.begin(), kDragonSellerBlock.end()};
     case PaymentProcessor::kCustom:
       return address(IsCheckOrder(payment) ? card.CustomCheckProcessor
                                            : card.CustomCardProcessor);
