@@ -318,7 +318,9 @@ TEST_F(CatalogScreenTest, AnEditedExcludeIsRedrawnWhereItWasEdited) {
   EditExcludes(f.kit, context);
   EXPECT_EQ("GUEST", context.current_item.ExcludedProfiles[2]);
   std::string row;  // the window's inner row 3 as the screen stood at the X
-  for (int column = 32; column < 32 + 17; ++column) row.push_back(f.Shown().At(column, 8).glyph);
+  for (int column = 32; column < 32 + 17; ++column) {
+    row.push_back(static_cast<char>(f.Shown().At(column, 8).glyph));
+  }
   EXPECT_EQ(" [2] GUEST       ", row);
 }
 

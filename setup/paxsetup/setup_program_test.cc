@@ -95,7 +95,9 @@ TEST_F(StartUpTest, AScreenWithoutHelpDoesNotKeepTheHelpOfTheOneBefore) {
     kit.Type(keys);  // a screen with help, left, then one without; the keys run out there
     EXPECT_THROW(MainMenu(kit.kit, context), SetupExit);
     std::string help;
-    for (int column = 3; column < 3 + 74; ++column) help.push_back(kit.Shown().At(column, 23).glyph);
+    for (int column = 3; column < 3 + 74; ++column) {
+      help.push_back(static_cast<char>(kit.Shown().At(column, 23).glyph));
+    }
     EXPECT_EQ(std::string(74, ' '), help);
   }
 }

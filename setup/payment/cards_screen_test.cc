@@ -132,7 +132,9 @@ TEST_F(CardsScreenTest, ASaveThatALockRefusesCanBeTriedAgainOrLeft) {
   EXPECT_EQ(paxly::testing::ReadBytes(dir / "CARD.DAT"), before);
   EXPECT_EQ(context.card.AtsPaperless, 1);  // kept for the next save
   std::string notice;  // as the screen stood at the last key
-  for (int column = 10; column < 10 + 41; ++column) notice.push_back(f.Shown().At(column, 23).glyph);
+  for (int column = 10; column < 10 + 41; ++column) {
+    notice.push_back(static_cast<char>(f.Shown().At(column, 23).glyph));
+  }
   EXPECT_EQ(notice, "[NOT SAVED:  (X) Save again, (Esc) Leave]");
   EXPECT_EQ(f.kit.WindowCount(), 0);
   door.file->Close();

@@ -24,7 +24,8 @@ constexpr int kValueColumn = 43;
 constexpr char kNoLevel[] = "NONE";
 constexpr char kGenericHint[] = "Age, level, minutes and days are for Wildcat! boards only";
 constexpr char kCreditsHint[] = "Credits are set only under Wildcat 4.xx";
-constexpr char kRefusedHelp[] = "CODES.DAT not saved: [X] tries the save again, [Esc] leaves unsaved";
+constexpr char kRefusedHelp[] =
+    "CODES.DAT not saved: [X] tries the save again, [Esc] leaves unsaved";
 
 struct KindTexts {
   const char* help;
