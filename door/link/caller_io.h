@@ -164,6 +164,9 @@ class DoorIo {
   // The environment as common/dos_path.h wants it.
   std::optional<std::string> LookupEnv(const std::string& name) const;
   const std::filesystem::path& DoorDirectory() const { return door_directory_; }
+  // CONSOLE.<node id> in the door's directory: the sysop's copy of the console messages, and
+  // the standard error of the programs the door runs on the caller's line.
+  std::filesystem::path MessageFile() const;
   // Start of the visit as seconds since midnight (set by StartDoor; tests may set it).
   void SetStartTime(double seconds_of_day) { start_seconds_ = seconds_of_day; }
 

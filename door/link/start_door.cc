@@ -35,10 +35,13 @@ void DoorIo::ParseIrq(const std::vector<std::string>& params) {
   caller_.Irq = static_cast<int16_t>(*value);
 }
 
+std::filesystem::path DoorIo::MessageFile() const {
+  return door_directory_ / ("CONSOLE." + NodeIdForFiles(environment_, caller_.NodeNumber));
+}
+
 ConsoleRequest DoorIo::ConsoleRequestFor(const std::optional<std::string>& line_name) const {
   ConsoleRequest request;
-  request.message_file =
-      door_directory_ / ("CONSOLE." + NodeIdForFiles(environment_, caller_.NodeNumber));
+  request.message_file = MessageFile();
   request.local_visit = !Remote();
   if (line_name) {
     request.caller_on_stdio = CallerOnStdio(*line_name);
