@@ -123,6 +123,31 @@ TEST_F(BoardStart, TheFatalErrorsConsoleLineGoesToTheNodesFileNotToTheCaller) {
   EXPECT_EQ(door_.CallerBytes().find("Critical Error"), std::string::npos) << door_.Report();
 }
 
+// A door left running on node 1 (its caller dropped where the board cannot tell it) and the
+// next caller's door on the same node: the second start tells its caller the node is busy,
+// says so on its console (standard error here), ends with status 3 and leaves the node's
+// files to the visit that holds it, which goes on undisturbed.
+TEST_F(BoardStart, ASecondDoorOnTheSameNodeIsTurnedAway) {
+  ASSERT_TRUE(ToMenu(Options()));
+  const std::optional<std::string> log = door_.ReadFile("GUESTLOG.001");
+  ASSERT_TRUE(log.has_value());
+  const std::optional<std::string> console = door_.ReadFile("CONSOLE.1");
+  DoorProcess second;
+  DoorOptions o = Options();
+  o.program = "/usr/bin/env";
+  o.args = {"-C", door_.Dir().string(), PAXLY_PATH, "door.cfg"};
+  ASSERT_TRUE(second.Start(o));
+  EXPECT_TRUE(second.WaitForCallerText("Node 1 is busy. Please try again later."))
+      << second.Report();
+  EXPECT_TRUE(second.WaitForStderr("Node 1 is in use by another door")) << second.Report();
+  EXPECT_TRUE(second.ExitsWith(3)) << second.Report();
+  EXPECT_EQ(second.CallerBytes().find("in use by another door"), std::string::npos);
+  EXPECT_EQ(door_.ReadFile("GUESTLOG.001"), log);
+  EXPECT_EQ(door_.ReadFile("CONSOLE.1"), console);
+  door_.TypeCaller("q");
+  EXPECT_TRUE(door_.ExitsWith(0, milliseconds(20000))) << door_.Report();
+}
+
 // PAXLY_CHARSET=utf8 for a caller on a UTF-8 terminal: the main menu's box arrives as the
 // UTF-8 of its glyphs and a clear screen also homes the cursor; without it the bytes are
 // code page 437 exactly as before.
