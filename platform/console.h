@@ -33,7 +33,8 @@ class Console {
   virtual int ReadKey() = 0;
   virtual void Bell() = 0;
   // A message meant for the local console only. The screen model already shows it on a
-  // terminal; headless, it also goes to standard error, where BBSes log it.
+  // terminal; headless, it also goes to standard error, where BBSes log it (unless that is
+  // the caller's line).
   virtual void LocalMessage(std::string_view text) = 0;
   // Hands the terminal over to a child (a shell) and takes it back; Resume redraws fully at
   // the next Present. Suspend gives the keyboard its own modes back before it draws
@@ -62,21 +63,25 @@ struct ConsoleRequest {
   // The caller's line as opened (input and output): a terminal that is the same device as
   // one of these is never the console.
   std::vector<int> line_descriptors;
-  // Where a headless console's messages go when standard error is the caller's line.
+  // Where every console message is kept for the sysop (CONSOLE.<node id>), whatever the
+  // console; empty: nowhere. OpenConsole keeps its own notes there, the door the rest.
   std::filesystem::path message_file;
+  // A start turned away from a node in use: it must not take the sysop's terminal from the
+  // visit that holds the node, so it stays headless.
+  bool headless_only = false;
 };
 
 // The sysop's terminal, in this order: the terminal named in PAXLY_CONSOLE; else standard
 // input and output when both are a terminal and the visit is local or the caller is not on
 // them; else none (headless). A terminal that is the caller's line (the same device) is
 // never used; a named one that cannot be used is refused with a message, not replaced.
-// Headless, messages go to standard error unless that is the caller's line, then they are
-// appended to `message_file`. The terminal console draws on the normal screen (no
-// alternate screen) and leaves the last frame visible when it is destroyed.
+// Headless, messages go to standard error unless that is the caller's line. The terminal
+// console draws on the normal screen (no alternate screen) and leaves the last frame visible
+// when it is destroyed.
 std::unique_ptr<Console> OpenConsole(const Environment& env, const ConsoleRequest& request);
 
-// Nothing drawn, no keys; messages to standard error, or appended (CR LF, mode 0600) to
-// `message_file` when that is not empty.
-std::unique_ptr<Console> MakeHeadlessConsole(const std::filesystem::path& message_file = {});
+// Nothing drawn, no keys; messages to standard error, or nowhere without
+// `to_standard_error` (it is the caller's line: the door keeps them in its file alone).
+std::unique_ptr<Console> MakeHeadlessConsole(bool to_standard_error = true);
 
 }  // namespace paxly

@@ -28,7 +28,8 @@ enum class ConsoleRefusal { kNone, kUnusable, kCallersLine };
 struct ConsoleDecision {
   ConsoleSource source = ConsoleSource::kNone;
   ConsoleRefusal refusal = ConsoleRefusal::kNone;
-  // Headless only: messages to the message file instead of standard error.
+  // Headless only: standard error is the caller's line, so messages go to the kept message
+  // file alone.
   bool messages_to_file = false;
 };
 

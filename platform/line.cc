@@ -11,10 +11,12 @@ constexpr std::chrono::milliseconds kModemCharacterGap{50};
 
 }  // namespace
 
-ProcessStatus Line::RunOnLine(const std::vector<std::string>& argv, const Environment& env) {
+ProcessStatus Line::RunOnLine(const std::vector<std::string>& argv, const Environment& env,
+                              int err_fd) {
   ChildOptions options;
   options.in_fd = Descriptor();
   options.out_fd = OutputDescriptor();
+  options.err_fd = err_fd;
   options.own_group = true;
   ChildProcess child(argv, env, options);
   if (!child.Started()) return child.Status();

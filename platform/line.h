@@ -88,8 +88,11 @@ class Line {
   // between them). On a terminal other than a serial device it is relayed the same way,
   // unfiltered, so that its flush of its line as it ends cannot discard bytes the caller has
   // not read yet; the terminal's output is drained before the door reads again. A line
-  // already gone runs nothing (not started).
-  virtual ProcessStatus RunOnLine(const std::vector<std::string>& argv, const Environment& env);
+  // already gone runs nothing (not started). `err_fd` is its standard error (-1: ours,
+  // which a board may have made the caller's line). Zmodem leftovers that the caller's
+  // program sends after the run are not taken as keys (see transfer_leftovers.h).
+  virtual ProcessStatus RunOnLine(const std::vector<std::string>& argv, const Environment& env,
+                                  int err_fd);
 };
 
 // "~" pauses half a second, "^X" sends the control character X - 64 ("^M" is CR; a "^" at the

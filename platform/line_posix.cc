@@ -19,6 +19,7 @@
 #include "platform/receive_ring.h"
 #include "platform/serial_speed.h"
 #include "platform/telnet_filter.h"
+#include "platform/transfer_leftovers.h"
 
 namespace paxly {
 namespace {
@@ -238,7 +239,21 @@ class StreamLine : public Line {
     }
   }
 
-  ProcessStatus RunOnLine(const std::vector<std::string>& argv, const Environment& env) override {
+  ProcessStatus RunOnLine(const std::vector<std::string>& argv, const Environment& env,
+                          int err_fd) override {
+    const ProcessStatus status = RunDriver(argv, env, err_fd);
+    // Whether it ran or not, the caller's program may be talking Zmodem by now.
+    leftovers_.Arm(MonotonicMs());
+    return status;
+  }
+
+  int Descriptor() const override { return lost_ ? -1 : read_fd_; }
+  int OutputDescriptor() const override { return lost_ ? -1 : write_fd_; }
+  bool Telnet() const override { return telnet_; }
+
+ private:
+  ProcessStatus RunDriver(const std::vector<std::string>& argv, const Environment& env,
+                          int err_fd) {
     if (lost_) {
       ProcessStatus gone;
       gone.error = "the caller's line is gone";
@@ -250,10 +265,11 @@ class StreamLine : public Line {
     // A caller's terminal is relayed too: a driver that flushes its line as it ends (sz
     // does) would otherwise discard its own last bytes before they are read. A serial
     // device stays the driver's own: it may need the port's speed and modem lines.
-    if (telnet_ || RelayTerminal()) return RunRelayed(argv, env, watch);
+    if (telnet_ || RelayTerminal()) return RunRelayed(argv, env, err_fd, watch);
     ChildOptions child_options;
     child_options.in_fd = read_fd_;
     child_options.out_fd = write_fd_;
+    child_options.err_fd = err_fd;
     child_options.own_group = true;
     ChildProcess child(argv, env, child_options);
     if (!child.Started()) return child.Status();
@@ -261,24 +277,28 @@ class StreamLine : public Line {
     return WaitForChild(child, watch);
   }
 
-  int Descriptor() const override { return lost_ ? -1 : read_fd_; }
-  int OutputDescriptor() const override { return lost_ ? -1 : write_fd_; }
-  bool Telnet() const override { return telnet_; }
-
- private:
   void CheckSignals() {
     if (options_.signals != nullptr && options_.signals->hangup) lost_ = true;
   }
 
   void Accept(std::string_view wire) {
     if (!telnet_) {
-      ring_.Accept(wire);
+      AcceptKeys(wire);
       return;
     }
     std::string data, reply;
     telnet_filter_.Decode(wire, data, reply);
-    ring_.Accept(data);
+    AcceptKeys(data);
     if (pending_replies_.size() + reply.size() <= kMaxPendingReplies) pending_replies_ += reply;
+  }
+
+  void AcceptKeys(std::string_view data) {
+    const long long now = MonotonicMs();
+    if (!leftovers_.Armed(now)) {
+      ring_.Accept(data);
+      return;
+    }
+    ring_.Accept(leftovers_.Filter(data, now));
   }
 
   // Writes everything, or gives up for good. A send that cannot proceed (XOFF from the
@@ -372,7 +392,7 @@ class StreamLine : public Line {
   // ahead of the side that takes them. Everything is written through, and a terminal's
   // output drained, before the door takes the line back.
   ProcessStatus RunRelayed(const std::vector<std::string>& argv, const Environment& env,
-                           const ChildWatch& watch) {
+                           int err_fd, const ChildWatch& watch) {
     int pair[2];
     if (socketpair(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0, pair) != 0) {
       ProcessStatus failed;
@@ -382,6 +402,7 @@ class StreamLine : public Line {
     ChildOptions child_options;
     child_options.in_fd = pair[1];
     child_options.out_fd = pair[1];
+    child_options.err_fd = err_fd;
     child_options.own_group = true;
     ChildProcess child(argv, env, child_options);
     ::close(pair[1]);
@@ -515,6 +536,7 @@ class StreamLine : public Line {
   bool lost_ = false;
   ReceiveRing ring_;
   TelnetFilter telnet_filter_;
+  TransferLeftovers leftovers_;
   std::string pending_replies_;  // telnet answers not sent yet
   bool writing_ = false;         // inside WriteAll: Pump only reads
   termios saved_{};

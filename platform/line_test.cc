@@ -551,7 +551,7 @@ TEST(OpenLineTest, ADriverOnATerminalIsRelayedOnASerialDeviceItOwnsTheLine) {
     ASSERT_EQ(openpty(&master, &slave, name, nullptr, nullptr), 0);
     auto line = OpenLine(c.by_path ? std::string(name) : "fd:" + std::to_string(slave));
     WritePeer(master, "k");
-    const ProcessStatus status = line->RunOnLine(driver, CurrentEnvironment());
+    const ProcessStatus status = line->RunOnLine(driver, CurrentEnvironment(), -1);
     EXPECT_TRUE(status.Succeeded()) << status.error;
     EXPECT_EQ(ReadPeer(master, c.expected.size(), 2000), c.expected);
     EXPECT_TRUE(line->CarrierPresent());

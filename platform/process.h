@@ -26,6 +26,9 @@ ProcessStatus RunProgram(const std::vector<std::string>& argv, int io_fd, const 
 // input and output differ, such as stdio; see Line::Descriptor and Line::OutputDescriptor).
 ProcessStatus RunProgram(const std::vector<std::string>& argv, int in_fd, int out_fd,
                          const Environment& env);
+// The same with `err_fd` as its standard error (-1: ours).
+ProcessStatus RunProgram(const std::vector<std::string>& argv, int in_fd, int out_fd, int err_fd,
+                         const Environment& env);
 
 // The command shell for the sysop's drop to a shell: COMSPEC when set and not empty, else
 // SHELL, else /bin/sh.

@@ -29,6 +29,11 @@ ProcessStatus RunProgram(const std::vector<std::string>& argv, int in_fd, int ou
   return RunWith(argv, in_fd, out_fd, -1, env);
 }
 
+ProcessStatus RunProgram(const std::vector<std::string>& argv, int in_fd, int out_fd, int err_fd,
+                         const Environment& env) {
+  return RunWith(argv, in_fd, out_fd, err_fd, env);
+}
+
 std::string ShellPath(const Environment& env) {
   for (const char* name : {"COMSPEC", "SHELL"}) {
     auto value = Lookup(env, name);

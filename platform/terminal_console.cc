@@ -34,6 +34,7 @@
 #include "platform/console_choice.h"
 #include "platform/cp437.h"
 #include "platform/device_identity.h"
+#include "platform/message_file.h"
 #include "platform/pc_keys.h"
 #include "platform/terminal_output.h"
 
@@ -354,7 +355,8 @@ std::unique_ptr<Console> OpenConsole(const Environment& env, const ConsoleReques
   ConsoleFacts facts;
   facts.local_visit = request.local_visit;
   facts.caller_on_stdio = request.caller_on_stdio;
-  const std::string named = Lookup(env, "PAXLY_CONSOLE").value_or("");
+  const std::string named =
+      request.headless_only ? std::string() : Lookup(env, "PAXLY_CONSOLE").value_or("");
   int named_fd = -1;
   if (!named.empty()) {
     facts.named = true;
@@ -362,7 +364,8 @@ std::unique_ptr<Console> OpenConsole(const Environment& env, const ConsoleReques
     facts.named_usable = IsTerminal(named_fd);
     facts.named_is_caller = facts.named_usable && is_caller(named_fd);
   }
-  facts.standard_terminal = IsTerminal(STDIN_FILENO) && IsTerminal(STDOUT_FILENO);
+  facts.standard_terminal =
+      !request.headless_only && IsTerminal(STDIN_FILENO) && IsTerminal(STDOUT_FILENO);
   facts.standard_is_caller = is_caller(STDIN_FILENO) || is_caller(STDOUT_FILENO);
   facts.stderr_is_caller = is_caller(STDERR_FILENO);
   const ConsoleDecision decision = ChooseConsole(facts);
@@ -395,16 +398,19 @@ std::unique_ptr<Console> OpenConsole(const Environment& env, const ConsoleReques
     }
   }
   if (named_fd >= 0) ::close(named_fd);
-  console = MakeHeadlessConsole(decision.messages_to_file ? request.message_file
-                                                          : std::filesystem::path());
-  if (!no_console_why.empty()) console->LocalMessage(no_console_why);
+  console = MakeHeadlessConsole(!decision.messages_to_file);
+  // Why there is no console is a console message like any other: kept for the sysop too.
+  auto note = [&](const std::string& text) {
+    console->LocalMessage(text);
+    if (!request.message_file.empty()) AppendMessageLine(request.message_file, text);
+  };
+  if (!no_console_why.empty()) note(no_console_why);
   if (decision.refusal == ConsoleRefusal::kCallersLine) {
-    console->LocalMessage("PAXLY_CONSOLE " + named +
-                          " is the caller's line: no sysop console for this visit");
+    note("PAXLY_CONSOLE " + named + " is the caller's line: no sysop console for this visit");
   } else if (decision.refusal == ConsoleRefusal::kUnusable ||
              decision.source == ConsoleSource::kNamed) {
-    console->LocalMessage("PAXLY_CONSOLE " + named +
-                          " is not a terminal the door can use: no sysop console for this visit");
+    note("PAXLY_CONSOLE " + named +
+         " is not a terminal the door can use: no sysop console for this visit");
   }
   return console;
 }

@@ -24,6 +24,12 @@
 # board that is not Wildcat, set that home to W:\ and this script makes
 # STORE_DIR/NODES/wcwork/node<NODE>/door.sys a link to the DOOR.SYS in DROP_DIR, with
 # PAXLY_DRIVE_W pointing at STORE_DIR/NODES (unless PAXLY_DRIVE_W is already set).
+#
+# This script's own messages go where the door's console messages go: to standard error,
+# unless that is the caller's line (a board's standard-I/O mode), then to CONSOLE.<node> in
+# the store directory, or, when that directory cannot be reached, to the system log (logger
+# -t paxly-bbs). The caller never sees them. (Run by hand at a terminal with no PAXLY_LINE,
+# that terminal is the caller's line for the door too.)
 set -euo pipefail
 # Without a PATH in its environment bash makes up its own, which ends in "." (the store
 # directory, once the door runs there) and is not exported: only an exported PATH is the
@@ -31,16 +37,52 @@ set -euo pipefail
 if [[ ${PATH@a} != *x* ]]; then
   export PATH=/usr/local/bin:/usr/bin:/bin
 fi
+# Standard error is the caller's line when it is a terminal or a socket and the same one as
+# standard input or output, or as the descriptor PAXLY_LINE=fd:N names (a log file or a pipe
+# that takes both outputs is not). Then nothing of bash's own may reach it either: it is set
+# aside and given back to the door, which makes its own choice.
+caller_stderr=
+if [ -t 2 ] || [ -S /dev/fd/2 ]; then
+  if [ /dev/fd/2 -ef /dev/fd/0 ] || [ /dev/fd/2 -ef /dev/fd/1 ]; then caller_stderr=yes; fi
+  line_fd=${PAXLY_LINE:-}
+  line_fd=${line_fd%%,*}
+  case $line_fd in
+    fd:[0-9]|fd:[0-9][0-9])
+      if [ /dev/fd/2 -ef "/dev/fd/${line_fd#fd:}" ]; then caller_stderr=yes; fi ;;
+  esac
+fi
+if [ -n "$caller_stderr" ]; then
+  exec {door_stderr}>&2 2>/dev/null
+fi
+console_file=
+say() {
+  if [ -z "$caller_stderr" ]; then
+    echo "paxly-bbs: $*" >&2
+  elif [ -n "$console_file" ] && [ ! -L "$console_file" ] &&
+       (umask 077 && printf 'paxly-bbs: %s\r\n' "$*" >>"$console_file") 2>/dev/null; then
+    :
+  else
+    logger -t paxly-bbs -- "$*" 2>/dev/null || true
+  fi
+}
 if [ $# -lt 3 ]; then
-  sed -n '2,25p' "$0" >&2
+  if [ -z "$caller_stderr" ]; then
+    sed -n '2,/^set -e/{/^set -e/!p}' "$0" >&2
+  else
+    say "usage: paxly-bbs.sh STORE_DIR NODE DROP_DIR [KEYWORD]"
+  fi
   exit 2
 fi
 node=$2 keyword=${4:-GAP}
-case $node in ''|*[!0-9]*) echo "paxly-bbs: node must be a number, got '$node'" >&2; exit 2 ;; esac
+case $node in ''|*[!0-9]*) say "node must be a number, got '$node'"; exit 2 ;; esac
+# The door's own CONSOLE.<id>: WCNODEID when it is a safe name, else the node number.
+node_id=${WCNODEID:-$node}
+case $node_id in *[/\\:]*|*..*) node_id=$node ;; esac
 # Absolute before the cd below: the drop directory goes into the configuration file, which
 # the door reads from the store directory.
-store=$(cd "$1" && pwd) || { echo "paxly-bbs: no store directory '$1'" >&2; exit 2; }
-drop=$(cd "$3" && pwd) || { echo "paxly-bbs: no drop directory '$3'" >&2; exit 2; }
+store=$(cd "$1" 2>/dev/null && pwd) || { say "no store directory '$1'"; exit 2; }
+console_file=$store/CONSOLE.$node_id
+drop=$(cd "$3" 2>/dev/null && pwd) || { say "no drop directory '$3'"; exit 2; }
 here=$(cd "$(dirname "$0")/.." && pwd)
 if [ -n "${PAXLY_BIN:-}" ]; then
   paxly=$PAXLY_BIN
@@ -50,7 +92,7 @@ else
   paxly=$(command -v paxly || true)
 fi
 if [ -z "$paxly" ] || [ ! -x "$paxly" ]; then
-  echo "paxly-bbs: no door program (set PAXLY_BIN, or build it: cmake --build build)" >&2
+  say "no door program (set PAXLY_BIN, or build it: cmake --build build)"
   exit 2
 fi
 # A serial device named for the drop file's COM port (PAXLY_COM<n>) is a line told too.
@@ -76,5 +118,8 @@ if [ -z "${PAXLY_DRIVE_W:-}" ]; then
     ln -sfn "$doorsys" "NODES/wcwork/node$WCNODEID/door.sys"
   fi
   export PAXLY_DRIVE_W="$PWD/NODES"
+fi
+if [ -n "$caller_stderr" ]; then
+  exec "$paxly" "$cfg" 2>&"$door_stderr" {door_stderr}>&-
 fi
 exec "$paxly" "$cfg"

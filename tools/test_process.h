@@ -38,10 +38,13 @@ SocketEnds MakeSocketPair();
 SocketEnds MakePseudoTerminal();
 void CloseDescriptor(int& fd);
 
-// Starts a program with `fd` as its standard input and output, standard error discarded,
-// `environment` added to ours. Returns its process id (or -1).
+// Starts a program with `fd` as its standard input and output, standard error discarded
+// (or `fd` too, as under a board's standard-I/O mode), `environment` added to ours. Returns
+// its process id (or -1).
+enum class ErrorOutput { kDiscarded, kSameAsOutput };
 int StartProgram(const ProgramCall& call, int fd,
-                 const std::map<std::string, std::string>& environment = {});
+                 const std::map<std::string, std::string>& environment = {},
+                 ErrorOutput error_output = ErrorOutput::kDiscarded);
 // Runs `call` behind a telnet end on `line_fd`, as a telnet client in binary mode relays a
 // transfer program: from the line, telnet commands are removed and doubled 0xFF undoubled;
 // to the line, 0xFF is doubled. Its exit status once it ends within `deadline`; killed and

@@ -88,7 +88,8 @@ void CloseDescriptor(int& fd) {
 }
 
 int StartProgram(const ProgramCall& call, int fd,
-                 const std::map<std::string, std::string>& environment) {
+                 const std::map<std::string, std::string>& environment,
+                 ErrorOutput error_output) {
   std::vector<char*> argv;
   for (const std::string& word : call.argv) argv.push_back(const_cast<char*>(word.c_str()));
   argv.push_back(nullptr);
@@ -99,7 +100,11 @@ int StartProgram(const ProgramCall& call, int fd,
     const int null = open("/dev/null", O_WRONLY);
     dup2(fd, 0);
     dup2(fd, 1);
-    if (null >= 0) dup2(null, 2);
+    if (error_output == ErrorOutput::kSameAsOutput) {
+      dup2(fd, 2);
+    } else if (null >= 0) {
+      dup2(null, 2);
+    }
     signal(SIGPIPE, SIG_DFL);
     execvp(argv[0], argv.data());
     _exit(127);

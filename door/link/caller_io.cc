@@ -7,6 +7,7 @@
 
 #include "common/dos_path.h"
 #include "door/link/screen_text.h"
+#include "platform/message_file.h"
 
 namespace paxly {
 namespace {
@@ -146,6 +147,10 @@ void DoorIo::RingBell() {
 void DoorIo::LocalMessage(std::string_view text) {
   LocalText(text);
   LocalText("\r\n");
+  NoteForSysop(text);
+}
+
+void DoorIo::NoteForSysop(std::string_view text) {
   // Bells are for the console's speaker, not for a log.
   std::string logged;
   for (char c : text) {
@@ -153,9 +158,10 @@ void DoorIo::LocalMessage(std::string_view text) {
   }
   if (console_opener_) {
     pending_messages_.push_back(logged);
-  } else {
-    console_->LocalMessage(logged);
+    return;
   }
+  console_->LocalMessage(logged);
+  if (!kept_messages_.empty()) AppendMessageLine(kept_messages_, logged);
 }
 
 void DoorIo::LocalTextAt(int column, int row, std::string_view text, uint8_t attribute) {
@@ -184,8 +190,9 @@ void DoorIo::OpenRealConsole(const ConsoleRequest& request) {
     owned_console_ = std::move(opened);
     console_ = owned_console_.get();
   }
+  kept_messages_ = request.message_file;
   for (; pending_bells_ > 0; --pending_bells_) console_->Bell();
-  for (const std::string& message : pending_messages_) console_->LocalMessage(message);
+  for (const std::string& message : pending_messages_) NoteForSysop(message);
   pending_messages_.clear();
 }
 

@@ -29,6 +29,7 @@
 #include "door/link/caller_info.h"
 #include "door/link/door_exit.h"
 #include "door/link/local_interpreter.h"
+#include "door/link/node_lock.h"
 #include "platform/clock.h"
 #include "platform/console.h"
 #include "platform/environment.h"
@@ -124,9 +125,12 @@ class DoorIo {
   // --- Local-only output (never sent to the caller) --------------------------------------
   // Text through the local interpreter, at the cursor, in the current attribute.
   void LocalText(std::string_view text);
-  // A message line of the door layer: LocalText(text) and a line end; when the console is
-  // headless the line also goes to standard error (where BBSes log it).
+  // A message line of the door layer: LocalText(text) and a line end, then NoteForSysop.
   void LocalMessage(std::string_view text);
+  // A console-only message whose text the local screen already shows (or need not): to
+  // standard error when the console is headless and that is not the caller's line (where
+  // BBSes log it), and kept in MessageFile() whatever the console, once it is open.
+  void NoteForSysop(std::string_view text);
   // Writes `text` directly into the screen at (column, row) of the whole 80 x 25 console in
   // `attribute`, without moving the cursor or scrolling (e.g. "LOCK RETRY " at 1,19).
   void LocalTextAt(int column, int row, std::string_view text, uint8_t attribute);
@@ -164,6 +168,9 @@ class DoorIo {
   // The environment as common/dos_path.h wants it.
   std::optional<std::string> LookupEnv(const std::string& name) const;
   const std::filesystem::path& DoorDirectory() const { return door_directory_; }
+  // CONSOLE.<node id> in the door's directory: the sysop's copy of the console messages, and
+  // the standard error of the programs the door runs on the caller's line.
+  std::filesystem::path MessageFile() const;
   // Start of the visit as seconds since midnight (set by StartDoor; tests may set it).
   void SetStartTime(double seconds_of_day) { start_seconds_ = seconds_of_day; }
 
@@ -208,6 +215,11 @@ class DoorIo {
   double SecondsSinceStart() const;
   void ParseIrq(const std::vector<std::string>& params);
   void OpenCallerLine();
+  // Claims the node for this visit; a node in use marks the start as turned away.
+  void ClaimNode(const std::string& node_id);
+  // Tells the caller and the sysop that the node is in use and ends with kNodeInUseExitCode,
+  // having written no file of the node.
+  [[noreturn]] void TurnAwayFromBusyNode();
   void CheckTerminate();
 
   CallerInfo& caller_;
@@ -218,6 +230,10 @@ class DoorIo {
   // Local messages written before the real console is open; replayed to it when it turns
   // out headless, so that standard error gets each exactly once.
   std::vector<std::string> pending_messages_;
+  // Where console messages are kept once the real console is open (empty: not kept).
+  std::filesystem::path kept_messages_;
+  NodeLock node_lock_;
+  bool node_in_use_ = false;  // another door holds the node: touch none of its files
   int pending_bells_ = 0;
   ShellRunner shell_runner_;
   Clock& clock_;

@@ -9,4 +9,8 @@ struct DoorExit {
   int code = 0;
 };
 
+// A start turned away because another door holds the node: the board can tell it from a
+// visit (0) and from a run-time error (1).
+inline constexpr int kNodeInUseExitCode = 3;
+
 }  // namespace paxly

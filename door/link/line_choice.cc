@@ -46,12 +46,17 @@ bool Utf8Caller(const Environment& env) {
   return value == "utf8" || value == "utf-8";
 }
 
-std::string NodeIdForFiles(const Environment& env, int16_t node_number) {
+std::optional<std::string> SafeNodeId(const Environment& env) {
   std::optional<std::string> id = Lookup(env, "WCNODEID");
   const bool safe = id && !id->empty() &&
                     id->find_first_of(std::string_view("/\\:\0", 4)) == std::string::npos &&
                     id->find("..") == std::string::npos;
-  return safe ? *id : std::to_string(node_number);
+  if (!safe) return std::nullopt;
+  return id;
+}
+
+std::string NodeIdForFiles(const Environment& env, int16_t node_number) {
+  return SafeNodeId(env).value_or(std::to_string(node_number));
 }
 
 }  // namespace paxly

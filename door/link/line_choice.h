@@ -34,5 +34,7 @@ bool Utf8Caller(const Environment& env);
 // The node id in the names of the node's own files: WCNODEID when it is a safe file name
 // part, else the drop file's node number.
 std::string NodeIdForFiles(const Environment& env, int16_t node_number);
+// WCNODEID when it is a safe file name part (not empty, no path separator, no "..").
+std::optional<std::string> SafeNodeId(const Environment& env);
 
 }  // namespace paxly

@@ -13,6 +13,8 @@ namespace paxly {
 namespace {
 
 constexpr int kMaxIrq = 15;
+// Long enough for the busy notice to leave before the board takes the line back.
+constexpr int kNodeInUseNoticeMs = 2000;
 
 }  // namespace
 
@@ -35,10 +37,16 @@ void DoorIo::ParseIrq(const std::vector<std::string>& params) {
   caller_.Irq = static_cast<int16_t>(*value);
 }
 
+std::filesystem::path DoorIo::MessageFile() const {
+  return door_directory_ / ("CONSOLE." + NodeIdForFiles(environment_, caller_.NodeNumber));
+}
+
 ConsoleRequest DoorIo::ConsoleRequestFor(const std::optional<std::string>& line_name) const {
   ConsoleRequest request;
-  request.message_file =
-      door_directory_ / ("CONSOLE." + NodeIdForFiles(environment_, caller_.NodeNumber));
+  // A start turned away keeps nothing in the node's file and takes no terminal: both are
+  // the visit's that holds the node.
+  if (!node_in_use_) request.message_file = MessageFile();
+  request.headless_only = node_in_use_;
   request.local_visit = !Remote();
   if (line_name) {
     request.caller_on_stdio = CallerOnStdio(*line_name);
@@ -79,9 +87,45 @@ void DoorIo::OpenCallerLine() {
   line_->SetLine(speed, 8, 0, 1);
 }
 
+void DoorIo::ClaimNode(const std::string& node_id) {
+  switch (node_lock_.Claim(door_directory_, node_id)) {
+    case NodeClaim::kHeld:
+      break;
+    case NodeClaim::kInUse:
+      node_in_use_ = true;
+      break;
+    case NodeClaim::kNotLocked:
+      LocalMessage("\xFE The node's lock file " + NodeLockFileName(node_id) +
+                   " cannot be opened (" + node_lock_.Reason() +
+                   "): a second door on this node would not be turned away.");
+      break;
+  }
+}
+
+void DoorIo::TurnAwayFromBusyNode() {
+  const std::string node = NodeIdForFiles(environment_, caller_.NodeNumber);
+  // A serial device named for the port is the very line of the visit that holds the node:
+  // it is left alone. Any other line is this caller's own connection.
+  const std::optional<std::string> line_name = CallerLineSpec(caller_, environment_);
+  if (Remote() && line_name && !line_name->starts_with("/")) OpenCallerLine();
+  OpenRealConsole(ConsoleRequestFor(line_name));
+  SendLine("");
+  SendLine("Node " + node + " is busy. Please try again later.");
+  LocalMessage("\xFE Node " + node + " is in use by another door: this start was turned away.");
+  Pause(kNodeInUseNoticeMs);
+  throw DoorExit{kNodeInUseExitCode};
+}
+
 void DoorIo::StartDoor(const std::vector<std::string>& params) {
   local_asked_ = params.size() > 1 && (params[1] == "/L" || params[1] == "/l");
+  // The node is claimed before any of its files is touched: at once when WCNODEID names it,
+  // else once the drop file has given its number. Reading the configuration and the drop
+  // file touches nothing of the node.
+  const std::optional<std::string> named_node = SafeNodeId(environment_);
+  if (named_node) ClaimNode(*named_node);
   ReadDoorConfig(*this, params);
+  if (!named_node) ClaimNode(std::to_string(caller_.NodeNumber));
+  if (node_in_use_) TurnAwayFromBusyNode();
   caller_.FirstName = caller_.UserName.substr(0, caller_.UserName.find(' '));
   ParseIrq(params);
   OpenCallerLine();

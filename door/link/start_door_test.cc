@@ -1,11 +1,13 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <fstream>
 
 #include "common/file_io_error.h"
 #include "common/test_temp_dir.h"
 #include "door/link/caller_io.h"
 #include "door/link/line_choice.h"
+#include "door/link/node_lock.h"
 #include "door/link/link_test_fixture.h"
 
 namespace paxly {
@@ -55,6 +57,7 @@ TEST_F(StartDoorTest, ReadsTheCallerSetsTheLineAndDrawsTheStatusRows) {
 TEST_F(StartDoorTest, IrqParameter) {
   f.io->StartDoor({"door.cfg", "5"});
   EXPECT_EQ(f.caller.Irq, 5);
+  f.io.reset();  // its visit is over: the node is free for the next start
   for (const char* bad : {"16", "-1", "99999999999999999999999"}) {
     DoorFixture g{true, {}, dir_.path()};
     EXPECT_TRUE(DoorFixture::Ends([&] { g.io->StartDoor({"door.cfg", bad}); })) << bad;
@@ -132,6 +135,43 @@ TEST_F(StartDoorTest, MessagesAndBellsBeforeTheConsoleOpensReachItOnce) {
   EXPECT_EQ(f.console.Bells(), 0);
   EXPECT_TRUE(f.console.Messages().empty());
   EXPECT_EQ(real->Presented().At(1, 1).glyph, 0xFE);
+}
+
+// A second start on a node that another door holds tells its caller, leaves its note on the
+// console alone (no terminal of the running visit's, nothing in the node's console file) and
+// ends with its own status, having written no file of the node.
+TEST_F(StartDoorTest, ASecondStartOnANodeInUseIsTurnedAway) {
+  NodeLock running;
+  ASSERT_EQ(running.Claim(dir_.path(), "2"), NodeClaim::kHeld);  // no WCNODEID: DOOR.SYS's node
+  auto listing = [this] {
+    std::vector<std::string> names;
+    for (const auto& entry : std::filesystem::directory_iterator(dir_.path())) {
+      names.push_back(entry.path().filename().string());
+    }
+    std::sort(names.begin(), names.end());
+    return names;
+  };
+  const std::vector<std::string> before = listing();
+  std::optional<ConsoleRequest> told;
+  FakeConsole* opened = nullptr;
+  f.io->SetConsoleOpener([&](const ConsoleRequest& request) -> std::unique_ptr<Console> {
+    told = request;
+    auto console = std::make_unique<FakeConsole>(true);
+    opened = console.get();
+    return console;
+  });
+  EXPECT_EQ(RunWithExitHandler(*f.io, [&] { f.io->StartDoor({"door.cfg"}); }),
+            kNodeInUseExitCode);
+  EXPECT_NE(f.line.Sent().find("Node 2 is busy. Please try again later."), std::string::npos)
+      << f.line.Sent();
+  ASSERT_TRUE(told.has_value());
+  EXPECT_TRUE(told->headless_only);
+  EXPECT_TRUE(told->message_file.empty());
+  ASSERT_NE(opened, nullptr);
+  ASSERT_FALSE(opened->Messages().empty());
+  EXPECT_EQ(opened->Messages().back(),
+            "\xFE Node 2 is in use by another door: this start was turned away.");
+  EXPECT_EQ(listing(), before);
 }
 
 TEST_F(StartDoorTest, AnUnopenableLineEndsWithAMessage) {

@@ -43,8 +43,9 @@ class Utf8Line : public Line {
   int Descriptor() const override { return inner_->Descriptor(); }
   int OutputDescriptor() const override { return inner_->OutputDescriptor(); }
   bool Telnet() const override { return inner_->Telnet(); }
-  ProcessStatus RunOnLine(const std::vector<std::string>& argv, const Environment& env) override {
-    return inner_->RunOnLine(argv, env);
+  ProcessStatus RunOnLine(const std::vector<std::string>& argv, const Environment& env,
+                          int err_fd) override {
+    return inner_->RunOnLine(argv, env, err_fd);
   }
 
  private:

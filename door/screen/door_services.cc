@@ -80,7 +80,7 @@ void DoorServices::FatalBox(const std::string& path) {
   io_.MoveCursor(1, 22);
   io_.SetColor(kLightGrey, kBlack);
   const std::string entry = "Critical Error during access/creation of file: " + path;
-  if (io_.LocalConsole().Headless()) io_.LocalConsole().LocalMessage(entry);
+  io_.NoteForSysop(entry);
   io_.Pause(5000);
   if (!IsActivityLog(path)) LogActivity(entry, true);
   throw DoorExit{0};
@@ -103,7 +103,7 @@ void DoorServices::OnLockRetry(int attempt) {
   }
   const std::string text = "LOCK RETRY " + std::to_string(attempt);
   io_.LocalTextAt(kLockRetryColumn, kLockRetryRow, text, kLockRetryAttribute);
-  if (io_.LocalConsole().Headless()) io_.LocalConsole().LocalMessage(text);
+  io_.NoteForSysop(text);
   io_.Flush();
 }
 

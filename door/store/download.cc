@@ -4,6 +4,7 @@
 
 #include "common/dos_path.h"
 #include "platform/line.h"
+#include "platform/message_file.h"
 #include "platform/process.h"
 
 namespace paxly {
@@ -83,9 +84,13 @@ std::string DriverProgram(Store& store) {
 
 // The driver runs on the caller's line (relayed through the telnet filter on a telnet line);
 // a remote visit whose line was never opened has only our own standard input and output.
+// Its standard error is the sysop's: drivers write progress and complaints there, and under
+// a board that runs the door on a terminal the door's own standard error is the caller's
+// line, where those lines would break the transfer.
 ProcessStatus RunDriver(DoorIo& io, const std::vector<std::string>& argv) {
-  if (Line* line = io.CallerLine()) return line->RunOnLine(argv, io.Env());
-  return RunProgram(argv, -1, io.Env());
+  const MessageSink errors(io.MessageFile());
+  if (Line* line = io.CallerLine()) return line->RunOnLine(argv, io.Env(), errors.Descriptor());
+  return RunProgram(argv, -1, -1, errors.Descriptor(), io.Env());
 }
 
 }  // namespace

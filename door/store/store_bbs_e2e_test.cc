@@ -123,6 +123,31 @@ TEST_F(BoardStart, TheFatalErrorsConsoleLineGoesToTheNodesFileNotToTheCaller) {
   EXPECT_EQ(door_.CallerBytes().find("Critical Error"), std::string::npos) << door_.Report();
 }
 
+// A door left running on node 1 (its caller dropped where the board cannot tell it) and the
+// next caller's door on the same node: the second start tells its caller the node is busy,
+// says so on its console (standard error here), ends with status 3 and leaves the node's
+// files to the visit that holds it, which goes on undisturbed.
+TEST_F(BoardStart, ASecondDoorOnTheSameNodeIsTurnedAway) {
+  ASSERT_TRUE(ToMenu(Options()));
+  const std::optional<std::string> log = door_.ReadFile("GUESTLOG.001");
+  ASSERT_TRUE(log.has_value());
+  const std::optional<std::string> console = door_.ReadFile("CONSOLE.1");
+  DoorProcess second;
+  DoorOptions o = Options();
+  o.program = "/usr/bin/env";
+  o.args = {"-C", door_.Dir().string(), PAXLY_PATH, "door.cfg"};
+  ASSERT_TRUE(second.Start(o));
+  EXPECT_TRUE(second.WaitForCallerText("Node 1 is busy. Please try again later."))
+      << second.Report();
+  EXPECT_TRUE(second.WaitForStderr("Node 1 is in use by another door")) << second.Report();
+  EXPECT_TRUE(second.ExitsWith(3)) << second.Report();
+  EXPECT_EQ(second.CallerBytes().find("in use by another door"), std::string::npos);
+  EXPECT_EQ(door_.ReadFile("GUESTLOG.001"), log);
+  EXPECT_EQ(door_.ReadFile("CONSOLE.1"), console);
+  door_.TypeCaller("q");
+  EXPECT_TRUE(door_.ExitsWith(0, milliseconds(20000))) << door_.Report();
+}
+
 // PAXLY_CHARSET=utf8 for a caller on a UTF-8 terminal: the main menu's box arrives as the
 // UTF-8 of its glyphs and a clear screen also homes the cursor; without it the bytes are
 // code page 437 exactly as before.
@@ -168,7 +193,8 @@ TEST_F(BoardStart, Utf8CharsetSendsTheBoxesAsUtf8AndNothingChangesWithoutIt) {
 
 // The launcher as ENiGMA½'s abracadabra runs it: the whole environment replaced by the
 // door entry's env map (no PATH, no HOME, no TERM), relative directories, a board that is
-// not Wildcat (home W:\\, the node's DOOR.SYS linked in) and log-off turned off.
+// not Wildcat (home W:\\, the node's DOOR.SYS linked in), log-off turned off, and the
+// board's one terminal as standard input, output and error.
 TEST_F(BoardStart, TheLauncherRunsTheDoorInAnEnvironmentOfItsOwn) {
   DemoStoreOptions demo;
   demo.caller_name = "JOHN CALLER";
@@ -183,7 +209,11 @@ TEST_F(BoardStart, TheLauncherRunsTheDoorInAnEnvironmentOfItsOwn) {
   o.program = "/usr/bin/env";
   o.args = {"-i", std::string("PAXLY_BIN=") + PAXLY_PATH, "PAXLY_SYSOP=Sam", "/bin/bash",
             LAUNCHER_PATH, "store", "2", "drop", "GAP"};
+  o.stderr_on_caller_line = true;  // node-pty's one terminal
   ASSERT_TRUE(ToMenu(o));
+  // The launcher set its standard error aside for its own messages and gave it back.
+  const std::string fd = "/proc/" + std::to_string(door_.Pid()) + "/fd/";
+  EXPECT_EQ(std::filesystem::read_symlink(fd + "2"), std::filesystem::read_symlink(fd + "0"));
   // The door is the launcher's exec: its environment has the launcher's PATH, not the one
   // bash makes up when none is given (which ends in ".", the store directory).
   std::ifstream environ("/proc/" + std::to_string(door_.Pid()) + "/environ");
@@ -200,6 +230,55 @@ TEST_F(BoardStart, TheLauncherRunsTheDoorInAnEnvironmentOfItsOwn) {
   EXPECT_EQ(cfg, "GAP\r\n" + (door_.Dir() / "drop").string() + "\r\nSam\r\nBBS\r\n0\r\n");
   EXPECT_TRUE(std::filesystem::is_symlink(door_.Dir() / "store/NODES/wcwork/node2/door.sys"));
   EXPECT_TRUE(door_.FileExists("store/GUESTLOG.002"));
+}
+
+// The launcher's own complaints (a wrong directory in the board's door entry) go where the
+// door's console messages go: under a board's standard-I/O mode, standard error is the
+// caller's terminal, so they go to the store's CONSOLE.<node> (or to the system log when
+// the store cannot be reached), never to the caller; elsewhere, to standard error.
+TEST_F(BoardStart, TheLaunchersErrorsNeverReachTheCaller) {
+  struct Case {
+    const char* name;
+    const char* store;
+    const char* drop;
+    bool stderr_on_caller_line;
+    const char* kept_in;  // the store's console file (WCNODEID 1) holding the message, or none
+    const char* message;
+  };
+  const Case cases[] = {
+      {"no store directory", "nowhere", "drop", true, nullptr, "no store directory 'nowhere'"},
+      {"no drop directory", "store", "nowhere", true, "store/CONSOLE.1",
+       "no drop directory 'nowhere'"},
+      {"standard error is the board's log", "store", "nowhere", false, nullptr,
+       "no drop directory 'nowhere'"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    DoorProcess door;
+    std::filesystem::create_directories(door.Dir() / "store");
+    std::filesystem::create_directories(door.Dir() / "drop");
+    DoorOptions o = Options();
+    o.program = "/bin/bash";
+    o.args = {LAUNCHER_PATH, c.store, "3", c.drop, "GAP"};
+    o.stderr_on_caller_line = c.stderr_on_caller_line;
+    ASSERT_TRUE(door.Start(o));
+    EXPECT_TRUE(door.ExitsWith(2)) << door.Report();
+    door.Settle();
+    EXPECT_EQ(door.CallerBytes().find("paxly-bbs"), std::string::npos) << door.CallerBytes();
+    EXPECT_EQ(door.CallerBytes().find("nowhere"), std::string::npos) << door.CallerBytes();
+    if (c.kept_in != nullptr) {
+      EXPECT_EQ(door.ReadFile(c.kept_in).value_or(""),
+                std::string("paxly-bbs: ") + c.message + "\r\n");
+      EXPECT_EQ(std::filesystem::status(door.PathOf(c.kept_in)).permissions() &
+                    std::filesystem::perms::all,
+                std::filesystem::perms::owner_read | std::filesystem::perms::owner_write);
+    } else {
+      EXPECT_FALSE(door.FileExists("store/CONSOLE.1"));
+    }
+    if (!c.stderr_on_caller_line) {
+      EXPECT_NE(door.StderrText().find(c.message), std::string::npos) << door.StderrText();
+    }
+  }
 }
 
 }  // namespace

@@ -9,6 +9,7 @@
 #include <fstream>
 #include <csignal>
 #include <random>
+#include <sys/stat.h>
 #include <thread>
 
 #include "common/test_temp_dir.h"
@@ -45,6 +46,7 @@ class CallerSide {
     testing::ReadUntil(fd_, seen_, "\x01not sent\x01", mark_, span);
     return seen_.substr(mark_);
   }
+  const std::string& Seen() const { return seen_; }
   void Type(std::string_view keys) {
     mark_ = seen_.size();
     testing::WriteText(fd_, keys);
@@ -58,12 +60,14 @@ class CallerSide {
 
 // The demo store with a 60,001-byte attached file, its door started on standard input and
 // output of one end of a socketpair (with `line_suffix`: ",telnet" for a raw telnet socket),
-// or of a pseudo-terminal's slave as a board runs doors on one (`on_terminal`); the caller
-// is walked to the protocol menu.
+// or of a pseudo-terminal's slave as a board runs doors on one (`on_terminal`, standard
+// error on it too with `error_output`, as a board's standard-I/O mode leaves it); the
+// caller is walked to the protocol menu.
 class DownloadVisit {
  public:
   explicit DownloadVisit(const fs::path& driver, const std::string& line_suffix = "",
-                         bool on_terminal = false)
+                         bool on_terminal = false,
+                         testing::ErrorOutput error_output = testing::ErrorOutput::kDiscarded)
       : door_dir_(root_ / "door"), caller_dir_(root_ / "caller") {
     fs::create_directories(caller_dir_);
     DemoStoreOptions demo;
@@ -80,7 +84,8 @@ class DownloadVisit {
     door_ = testing::StartProgram(
         {{PAXLY_PATH, "door.cfg"}, door_dir_}, line_.theirs,
         {{"PAXLY_LINE", "stdio" + line_suffix}, {"WCNODEID", "1"},
-         {"PAXLY_DRIVE_C", door_dir_.string()}, {"TERM", "dumb"}});
+         {"PAXLY_DRIVE_C", door_dir_.string()}, {"TERM", "dumb"}},
+        error_output);
     testing::CloseDescriptor(line_.theirs);
     caller_ = CallerSide(line_.ours);
   }
@@ -106,9 +111,10 @@ class DownloadVisit {
     }
     return ::testing::AssertionSuccess();
   }
-  // Back from the item to the menu and out; the door's exit status.
-  std::optional<int> Leave() {
-    if (!caller_.Expect("Pick one")) return std::nullopt;
+  // Back from the item to the menu and out (once the item's prompt is back, unless it has
+  // been seen already); the door's exit status.
+  std::optional<int> Leave(bool wait_for_item = true) {
+    if (wait_for_item && !caller_.Expect("Pick one")) return std::nullopt;
     caller_.Type("q");
     if (!caller_.Expect("\x1b[14;64H")) return std::nullopt;
     caller_.Type("q");
@@ -116,6 +122,7 @@ class DownloadVisit {
     return testing::WaitProgram(door_, seconds(30));
   }
   std::string Log() const { return ReadAll(door_dir_ / "GUESTLOG.001"); }
+  std::string ConsoleFile() const { return ReadAll(door_dir_ / "CONSOLE.1"); }
   std::string Received() const { return ReadAll(caller_dir_ / "DEMO.ZIP"); }
 
   paxly::testing::TempDir root_;
@@ -174,6 +181,61 @@ TEST(StoreDownload, TerminalLineRelaysTheDriverAndNoKeyFollowsTheTransfer) {
   EXPECT_EQ(after.find("OOPS!"), std::string::npos) << after;
   EXPECT_EQ(after.find("uit (Don't download!)"), std::string::npos) << after;
   EXPECT_EQ(visit.Leave(), 0);
+}
+
+// Under a board's standard-I/O mode the door's standard error is the caller's terminal. A
+// driver's progress and complaints there would be bytes in the middle of its protocol: they
+// go to the node's console file, and the caller's stream holds the protocol's bytes alone.
+TEST(StoreDownload, TheDriversStandardErrorNeverReachesTheCallersLine) {
+  paxly::testing::TempDir scratch;
+  const fs::path noisy = scratch / "noisy-dsz";
+  std::ofstream(noisy) << "#!/bin/sh\necho 'Sending: DEMO.ZIP' >&2\nprintf '<protocol bytes>'\n"
+                          "echo 'Bytes Sent: 60001 BPS:9600' >&2\n";
+  fs::permissions(noisy, fs::perms::owner_all);
+  DownloadVisit visit(noisy, "", true, testing::ErrorOutput::kSameAsOutput);
+  ASSERT_TRUE(visit.ToProtocolMenu());
+  visit.caller_.Type("z");
+  ASSERT_TRUE(visit.caller_.Expect("Pick one"));
+  const std::string& seen = visit.caller_.Seen();
+  EXPECT_NE(seen.find("<protocol bytes>"), std::string::npos);
+  EXPECT_EQ(seen.find("Sending"), std::string::npos) << seen;
+  EXPECT_EQ(seen.find("Bytes Sent"), std::string::npos) << seen;
+  EXPECT_EQ(visit.Leave(), 0);
+  EXPECT_EQ(visit.ConsoleFile(), "Sending: DEMO.ZIP\nBytes Sent: 60001 BPS:9600\n");
+  struct stat st {};
+  ASSERT_EQ(::stat((visit.door_dir_ / "CONSOLE.1").c_str(), &st), 0);
+  EXPECT_EQ(st.st_mode & 0777, 0600u);
+}
+
+// What the caller's transfer program sends once the door has taken the line back (rz
+// repeats its closing header while it waits for the sender's "OO", seconds apart) is no
+// answer to the door's questions: at the item's prompt the header's "d" would start another
+// download. The headers are dropped; the caller's own key after them still counts.
+TEST(StoreDownload, ClosingHeadersAfterTheTransferAreNotTakenAsKeys) {
+  paxly::testing::TempDir scratch;
+  const fs::path quick = scratch / "quick-dsz";
+  std::ofstream(quick) << "#!/bin/sh\nprintf '<protocol bytes>'\n";
+  fs::permissions(quick, fs::perms::owner_all);
+  for (bool on_terminal : {false, true}) {
+    SCOPED_TRACE(on_terminal ? "terminal" : "socket");
+    DownloadVisit visit(quick, "", on_terminal);
+    ASSERT_TRUE(visit.ToProtocolMenu());
+    visit.caller_.Type("z");
+    // Back at the item: the door's wait after the driver and its drain are over.
+    ASSERT_TRUE(visit.caller_.Expect("Pick one"));
+    const std::string zfin = "**\x18" "B0800000000022d\r\x8a";
+    for (int repeat = 0; repeat < 2; ++repeat) {
+      visit.caller_.Type(zfin);
+      const std::string after = visit.caller_.Watch(milliseconds(1500));
+      EXPECT_EQ(after.find("uit (Don't download!)"), std::string::npos) << after;
+      EXPECT_EQ(after.find("OOPS!"), std::string::npos) << after;
+    }
+    EXPECT_EQ(visit.Leave(false), 0);
+    const std::string log = visit.Log();
+    const std::size_t first = log.find("* Downloaded FILES\\DEMO.ZIP via: Zmodem");
+    EXPECT_NE(first, std::string::npos) << log;
+    EXPECT_EQ(log.rfind("* Downloaded FILES\\DEMO.ZIP via: Zmodem"), first) << log;
+  }
 }
 
 // A driver that cannot be started is no download: the sysop reads why in the activity log,

@@ -148,47 +148,64 @@ TEST(ConsoleE2eTest, NamedConsoleShowsTheVisitAndTakesTheSysopKeys) {
   EXPECT_EQ(door.CallerBytes().find("Time Left"), std::string::npos);
 }
 
-// Under a board's stdio mode standard error is the caller's terminal too: the messages
-// meant for the sysop alone go to CONSOLE.<node id> in the door's directory instead.
-TEST(ConsoleE2eTest, ConsoleMessagesGoToTheNodesFileWhenStandardErrorIsTheCallers) {
-  DoorProcess door;
-  DoorConfig config;
-  config.locked_speed = 19200;  // "Serial port locked at: 19200" is such a message
-  door.WriteDoorConfig(config);
-  door.WriteDoorSys();
-  DoorOptions o = Driver();
-  o.stderr_on_caller_line = true;
-  ASSERT_TRUE(door.Start(o));
-  ASSERT_TRUE(door.WaitForCallerText(kMenu));
-  door.TypeCaller("q");
-  ASSERT_TRUE(door.WaitForCallerText("Goodbye"));
-  EXPECT_TRUE(door.ExitsWith(0));
-  EXPECT_EQ(door.ReadFile("CONSOLE.1").value_or(""), "\xFE Serial port locked at: 19200\r\n");
-  struct stat st {};
-  ASSERT_EQ(stat(door.PathOf("CONSOLE.1").c_str(), &st), 0);
-  EXPECT_EQ(st.st_mode & 0777, 0600u);
-  EXPECT_EQ(door.CallerBytes().find("Serial port locked"), std::string::npos);
+// Every message meant for the sysop alone is kept in CONSOLE.<node id> (owner-only) in the
+// door's directory, whatever the console: a board's pseudo-terminal nobody reads may be the
+// only console there is. It also goes to standard error when that is the board's log, and
+// never to the caller.
+TEST(ConsoleE2eTest, ConsoleMessagesAreKeptInTheNodesFileUnderEveryConsole) {
+  struct Case {
+    const char* name;
+    CallerLine line;
+    SysopConsole console;
+    bool stderr_on_caller_line;
+    bool on_stderr;
+  };
+  const Case cases[] = {
+      {"headless, standard error the caller's terminal", CallerLine::kStdioPty,
+       SysopConsole::kHeadless, true, false},
+      {"headless, standard error the board's log", CallerLine::kStdioPty, SysopConsole::kHeadless,
+       false, true},
+      {"the sysop's terminal as standard I/O", CallerLine::kSocketPair, SysopConsole::kPty, false,
+       false},
+      {"a terminal named in PAXLY_CONSOLE", CallerLine::kStdioPty, SysopConsole::kNamedPty, false,
+       false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    DoorProcess door;
+    DoorConfig config;
+    config.locked_speed = 19200;  // "Serial port locked at: 19200" is such a message
+    door.WriteDoorConfig(config);
+    door.WriteDoorSys();
+    DoorOptions o = Driver();
+    o.line = c.line;
+    o.console = c.console;
+    o.stderr_on_caller_line = c.stderr_on_caller_line;
+    if (c.line == CallerLine::kSocketPair) o.env["PAXLY_LINE"] = "fd:3";
+    ASSERT_TRUE(door.Start(o));
+    ASSERT_TRUE(door.WaitForCallerText(kMenu)) << door.Report();
+    door.TypeCaller("q");
+    ASSERT_TRUE(door.WaitForCallerText("Goodbye"));
+    EXPECT_TRUE(door.ExitsWith(0));
+    EXPECT_EQ(door.ReadFile("CONSOLE.1").value_or(""), "\xFE Serial port locked at: 19200\r\n");
+    struct stat st {};
+    ASSERT_EQ(stat(door.PathOf("CONSOLE.1").c_str(), &st), 0);
+    EXPECT_EQ(st.st_mode & 0777, 0600u);
+    EXPECT_EQ(door.CallerBytes().find("Serial port locked"), std::string::npos);
+    EXPECT_EQ(door.StderrText().find("Serial port locked") != std::string::npos, c.on_stderr)
+        << door.StderrText();
+  }
 
   // An error before the line is known (no drop file): the same file, not the caller.
   DoorProcess missing;
   missing.WriteDoorConfig();
+  DoorOptions o = Driver();
+  o.stderr_on_caller_line = true;
   ASSERT_TRUE(missing.Start(o));
   EXPECT_TRUE(missing.ExitsWith(0));
   EXPECT_NE(missing.ReadFile("CONSOLE.1").value_or("").find("DOOR.SYS not found!"),
             std::string::npos);
   EXPECT_EQ(missing.CallerBytes().find("ERROR"), std::string::npos) << missing.Report();
-
-  // With standard error elsewhere (the board's log), they go there as before.
-  DoorProcess logged;
-  logged.WriteDoorConfig(config);
-  logged.WriteDoorSys();
-  o.stderr_on_caller_line = false;
-  ASSERT_TRUE(logged.Start(o));
-  ASSERT_TRUE(logged.WaitForCallerText(kMenu));
-  logged.TypeCaller("q");
-  EXPECT_TRUE(logged.ExitsWith(0));
-  EXPECT_NE(logged.StderrText().find("Serial port locked at: 19200"), std::string::npos);
-  EXPECT_FALSE(logged.FileExists("CONSOLE.1"));
 }
 
 }  // namespace
