@@ -23,13 +23,19 @@
 #include <string>
 #include <vector>
 
+#include "common/command_line.h"
 #include "tools/demo_store.h"
 
 namespace {
 
 constexpr char kUsage[] =
     "usage: make_demo_store [--remote] [--wildcat-home HOME] [--bbs-type 3|4|G] [--nodes N]\n"
-    "                       [--no-logoff] DIR [PROTOCOL_DRIVER]\n";
+    "                       [--no-logoff] DIR [PROTOCOL_DRIVER]\n"
+    "       make_demo_store --help | --version\n"
+    "\n"
+    "Writes a small demo store into DIR (created when missing), with a door.cfg and a\n"
+    "DOOR.SYS for a visit; PROTOCOL_DRIVER (paxdsz) is linked into DIR for downloads.\n"
+    "See make_demo_store(1).\n";
 
 bool ParseNodes(const std::string& text, int& nodes) {
   if (text.empty() || text.size() > 3 || text.find_first_not_of("0123456789") != std::string::npos) {
@@ -61,7 +67,10 @@ int main(int argc, char** argv) {
     } else if (arg == "--help" || arg == "-h") {
       std::cout << kUsage;
       return 0;
-    } else if (arg.rfind("--", 0) == 0) {
+    } else if (arg == "--version") {
+      std::cout << paxly::VersionLine("make_demo_store");
+      return 0;
+    } else if (arg.rfind("-", 0) == 0) {
       std::cerr << "make_demo_store: unknown or incomplete option " << arg << "\n" << kUsage;
       return 2;
     } else {
