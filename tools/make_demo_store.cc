@@ -2,7 +2,8 @@
 //
 // Writes a small demo store into DIR (created when missing): three categories with items,
 // prices, tax, extra charges and an attached file, three prepaid codes for each of the six
-// number lists (named in TABS.HLP, BBS900.HLP and PRIVATE.HLP), door.cfg, and a DOOR.SYS
+// number lists (named in TABS.HLP, BBS900.HLP and PRIVATE.HLP), a CUSTOM.TXT and a LOG.DAT
+// to copy, door.cfg, and a DOOR.SYS
 // for a local visit. With PROTOCOL_DRIVER (our paxdsz) downloads work: it is linked into DIR and named
 // in OLPREF.DAT. Options, so that a BBS recipe can be tried without the setup program:
 //   --remote              DOOR.SYS names a caller on COM1 at 38400 (the line the door is
@@ -51,6 +52,7 @@ int main(int argc, char** argv) {
   std::vector<std::string> words;
   paxly::DemoStoreOptions options;
   options.prepaid_codes = true;
+  options.processor_examples = true;
   for (int i = 1; i < argc; ++i) {
     const std::string arg = argv[i];
     const bool has_value = i + 1 < argc;
