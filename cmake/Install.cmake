@@ -9,6 +9,10 @@
 # write and an upgrade of the package leaves alone.
 include(GNUInstallDirs)
 
+# cpack installs what is built; it does not build the tests first (scripts/package-test.sh
+# builds just the programs and the man pages).
+set(CMAKE_SKIP_INSTALL_ALL_DEPENDENCY ON)
+
 install(TARGETS paxly paxsetup paxupgrd paxdsz make_demo_store
         RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR})
 install(PROGRAMS scripts/paxly-bbs.sh DESTINATION ${CMAKE_INSTALL_BINDIR} RENAME paxly-bbs)
@@ -52,11 +56,12 @@ set(CPACK_DEBIAN_PACKAGE_PRIORITY optional)
 set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
 set(CPACK_DEBIAN_PACKAGE_DEPENDS "lrzsz")
 set(CPACK_DEBIAN_PACKAGE_SUGGESTS "socat, man-db")
-# Stripped programs in the package, their debug information in paxly-dbgsym beside it.
-set(CPACK_STRIP_FILES ON)
+# Stripped programs in the package, their debug information in paxly-dbgsym beside it: the
+# DEB generator splits it off the unstripped programs itself (CPACK_STRIP_FILES would strip
+# them first and leave nothing to split). Times in the package are SOURCE_DATE_EPOCH's when
+# that is set (scripts/package-test.sh sets it to the last commit's).
 set(CPACK_DEBIAN_DEBUGINFO_PACKAGE ON)
 set(CPACK_GENERATOR DEB)
 # Only what the install rules above put under the prefix: no test or build paths.
 set(CPACK_PACKAGING_INSTALL_PREFIX /usr)
-set(CPACK_SOURCE_IGNORE_FILES "/build[^/]*/;/\\\\.git/")
 include(CPack)
