@@ -61,6 +61,7 @@ set(CPACK_DEBIAN_PACKAGE_SUGGESTS "socat, man-db")
 # them first and leave nothing to split). Times in the package are SOURCE_DATE_EPOCH's when
 # that is set (scripts/package-test.sh sets it to the last commit's).
 set(CPACK_DEBIAN_DEBUGINFO_PACKAGE ON)
+set(CPACK_POST_BUILD_SCRIPTS ${PROJECT_SOURCE_DIR}/cmake/FixDebugPackage.cmake)
 set(CPACK_GENERATOR DEB)
 # Only what the install rules above put under the prefix: no test or build paths.
 set(CPACK_PACKAGING_INSTALL_PREFIX /usr)

@@ -49,6 +49,18 @@ for script in preinst postinst prerm postrm; do
   [ ! -e "$scratch/control/$script" ] || fail "a maintainer script: $script"
 done
 
+# The same commit gives the same package wherever it is built: no path of the checkout or
+# of the build directory inside either package, every time the commit's.
+debug_root=$scratch/debug-root
+dpkg-deb -x "$ddeb" "$debug_root"
+dpkg-deb -e "$ddeb" "$scratch/debug-control"
+build_dir=$(cd "$build" && pwd)
+for tree in "$root" "$scratch/control" "$debug_root" "$scratch/debug-control"; do
+  if grep -rlaF -e "$top/" -e "$build_dir/" "$tree"; then fail "build paths in the files above"; fi
+  times=$(find "$tree" -mindepth 1 -printf '%T@\n' | sed 's/\..*//' | sort -u)
+  [ "$times" = "$SOURCE_DATE_EPOCH" ] || fail "times other than the commit's in $tree: $times"
+done
+
 bin=$root/usr/bin
 for program in paxly paxsetup paxupgrd paxdsz make_demo_store; do
   [ -x "$bin/$program" ] || fail "no $program in the package"
