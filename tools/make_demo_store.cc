@@ -30,13 +30,13 @@
 namespace {
 
 constexpr char kUsage[] =
-    "usage: make_demo_store [--remote] [--wildcat-home HOME] [--bbs-type 3|4|G] [--nodes N]\n"
-    "                       [--no-logoff] DIR [PROTOCOL_DRIVER]\n"
+    "usage: make_demo_store [--remote] [--wildcat-home HOME] [--bbs-type 3|4|G]\n"
+    "                       [--nodes N] [--no-logoff] DIR [PROTOCOL_DRIVER]\n"
     "       make_demo_store --help | --version\n"
     "\n"
-    "Writes a small demo store into DIR (created when missing), with a door.cfg and a\n"
-    "DOOR.SYS for a visit; PROTOCOL_DRIVER (paxdsz) is linked into DIR for downloads.\n"
-    "See make_demo_store(1).\n";
+    "Writes a small demo store into DIR (created when missing), with a door.cfg\n"
+    "and a DOOR.SYS for a visit; PROTOCOL_DRIVER (paxdsz) is linked into DIR for\n"
+    "downloads. See make_demo_store(1).\n";
 
 bool ParseNodes(const std::string& text, int& nodes) {
   if (text.empty() || text.size() > 3 || text.find_first_not_of("0123456789") != std::string::npos) {

@@ -25,11 +25,13 @@ constexpr char kUsage[] =
     "usage: paxdsz [port N] [pB<size>] sz [-m] | sx [-k [-g]] | sb [-k]  FILE\n"
     "       paxdsz --help | --version\n"
     "\n"
-    "The door's protocol driver: takes the DSZ-style command line the door passes and runs\n"
-    "lrzsz's sz, sx or sb on the caller's line (standard input and output).\n"
-    "PAXLY_BOARD_CRLF=1 makes Zmodem escape every control character, for a board that turns\n"
-    "LF into CR LF. Exit status: lrzsz's own, 1 a file it cannot read, 2 a command it does\n"
-    "not understand, 127 lrzsz missing. See paxdsz(1).\n";
+    "The door's protocol driver: takes the DSZ-style command line the door passes\n"
+    "and runs lrzsz's sz, sx or sb on the caller's line (standard input and\n"
+    "output). PAXLY_BOARD_CRLF=1 makes Zmodem escape every control character, for\n"
+    "a board that turns LF into CR LF.\n"
+    "\n"
+    "Exit status: lrzsz's own, 1 a file it cannot read, 2 a command it does not\n"
+    "understand, 127 lrzsz missing. See paxdsz(1).\n";
 
 }  // namespace
 

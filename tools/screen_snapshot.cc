@@ -52,7 +52,8 @@ constexpr char kUsage[] =
     "usage: screen_snapshot FILE\n"
     "       screen_snapshot --help | --version\n"
     "\n"
-    "Prints, as UTF-8 text, every screen a caller saw in FILE, the door's bytes as sent.\n";
+    "Prints, as UTF-8 text, every screen a caller saw in FILE, which holds the\n"
+    "door's bytes as it sent them.\n";
 
 int main(int argc, char** argv) {
   if (auto status = paxly::AnswerStandardOptions(argc, argv, {"screen_snapshot", kUsage},

@@ -16,12 +16,13 @@ constexpr char kUsage[] =
     "usage: paxly DOOR_CONFIG_FILE [/L | IRQ]\n"
     "       paxly --help | --version\n"
     "\n"
-    "The door: one caller's visit, run by the BBS in the store directory (the current\n"
-    "directory) with WCNODEID set to the node's id. DOOR_CONFIG_FILE names the drop file\n"
-    "kind and directory, the sysop and BBS names and the locked speed; /L is a local visit\n"
-    "at the console, IRQ a nonstandard interrupt line (0-15). PAXLY_LINE chooses the\n"
-    "caller's line, PAXLY_CONSOLE the sysop's terminal. The launcher paxly-bbs writes the\n"
-    "configuration file for a node and starts the door. See paxly(1) and paxly(5).\n";
+    "The door: one caller's visit, run by the BBS in the store directory (the\n"
+    "current directory) with WCNODEID set to the node's id. DOOR_CONFIG_FILE\n"
+    "names the drop file kind and directory, the sysop and BBS names and the\n"
+    "locked speed; /L is a local visit at the console, IRQ a nonstandard\n"
+    "interrupt line (0-15). PAXLY_LINE chooses the caller's line, PAXLY_CONSOLE\n"
+    "the sysop's terminal. The launcher paxly-bbs writes the configuration file\n"
+    "for a node and starts the door. See paxly(1) and paxly(5).\n";
 
 }  // namespace
 

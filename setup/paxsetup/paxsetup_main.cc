@@ -29,12 +29,14 @@ constexpr char kUsage[] =
     "usage: paxsetup [3 | 4 | WILDCAT_HOME]\n"
     "       paxsetup --help | --version\n"
     "\n"
-    "The sysop's full-screen editor of the store's files, run in the store directory on a\n"
-    "terminal of at least 80 x 25. A first start in an empty directory creates the store's\n"
-    "configuration files. 3 or 4 treats the BBS as Wildcat 3.xx or 4.xx for this run; any\n"
-    "other argument is the Wildcat home directory for this run (a DOS path such as C:\\WC\\).\n"
-    "Exit status: 0 left with X, 1 a file it cannot do without, 2 no usable terminal or a\n"
-    "bad option, 3 an input/output error. See paxsetup(1).\n";
+    "The sysop's full-screen editor of the store's files, run in the store\n"
+    "directory on a terminal of at least 80 x 25. A first start in an empty\n"
+    "directory creates the store's configuration files. 3 or 4 treats the BBS as\n"
+    "Wildcat 3.xx or 4.xx for this run; any other argument is the Wildcat home\n"
+    "directory for this run (a DOS path such as C:\\WC\\).\n"
+    "\n"
+    "Exit status: 0 left with X, 1 a file it cannot do without, 2 no usable\n"
+    "terminal or a bad option, 3 an input/output error. See paxsetup(1).\n";
 
 bool TerminalBigEnough() {
   for (int fd : {0, 1}) {

@@ -6,10 +6,12 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <sstream>
 #include <string>
 #include <vector>
 
 #include "common/version.h"
+#include "test/e2e/harness.h"
 #include "upgrade/run_program.h"
 
 namespace paxly {
@@ -50,10 +52,14 @@ TEST_P(ProgramOptionsTest, AnswersBeforeTouchingAnything) {
   EXPECT_EQ(run.exit_code, c.status) << run.err;
   const std::string name = Leaf(c.program);
   switch (c.answer) {
-    case Answer::kUsageOut:
+    case Answer::kUsageOut: {
       EXPECT_EQ(run.out.rfind("usage: " + name, 0), 0u) << run.out;
       EXPECT_EQ(run.err, "");
+      // Read on an 80-column terminal: no line wraps.
+      std::istringstream lines(run.out);
+      for (std::string line; std::getline(lines, line);) EXPECT_LT(line.size(), 80u) << line;
       break;
+    }
     case Answer::kVersionOut:
       EXPECT_EQ(run.out, name + " " + kPaxlyVersion + "\n");
       EXPECT_EQ(run.err, "");
@@ -102,6 +108,18 @@ TEST(ProgramOptionsDoorTest, ConfigurationFileIsStillAnyOtherPath) {
   EXPECT_EQ(run.err.find("usage:"), std::string::npos);
   EXPECT_NE(run.err.find("no such.cfg"), std::string::npos) << run.err;
   fs::remove_all(directory);
+}
+
+// Started by hand on a terminal with nothing to go on, the door says on that terminal how it
+// is started, besides its own message, and ends as a refused start does. (Its message goes
+// where a headless door's go when standard error may be a caller's: to CONSOLE.1.)
+TEST(ProgramOptionsDoorTest, NoArgumentsOnATerminalShowTheUsageBesidesTheDoorsMessage) {
+  e2e::DoorProcess door;
+  ASSERT_TRUE(door.Start(e2e::ConsoleOnly(PAXLY_PATH)));
+  EXPECT_TRUE(door.ExitsWith(0));
+  EXPECT_TRUE(door.Sysop().Contains("usage: paxly DOOR_CONFIG_FILE")) << door.Report();
+  EXPECT_NE(door.ReadFile("CONSOLE.1").value_or("").find("Config file name not specified"),
+            std::string::npos);
 }
 
 }  // namespace
