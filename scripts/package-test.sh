@@ -96,10 +96,21 @@ make_demo_store --remote --wildcat-home 'W:\' --nodes 1 --no-logoff store "$bin/
   >/dev/null
 mkdir drop
 cp store/DOOR.SYS drop/DOOR.SYS
+# Each key goes once the door's output has been quiet for a moment (the screen before it has
+# drawn and its prompt waits), so that a slow machine loses no key; then standard input ends,
+# which the door takes for a lost carrier.
+quiet() {
+  local last=-1 now tries=0
+  while [ $tries -lt 60 ]; do
+    sleep 0.5
+    now=$(stat -c %s caller.out 2>/dev/null || echo 0)
+    if [ "$now" -gt 0 ] && [ "$now" = "$last" ]; then return; fi
+    last=$now tries=$((tries + 1))
+  done
+}
 keys() {
-  sleep 1
-  for k in "$@"; do sleep 1; printf '%b' "$k"; done
-  sleep 2
+  for k in "$@"; do quiet; printf '%b' "$k"; done
+  quiet
 }
 #    about hello quit sure
 # The board's PATH need not hold the prefix: the launcher looks beside itself.
