@@ -58,10 +58,12 @@ set(CPACK_DEBIAN_PACKAGE_DEPENDS "lrzsz")
 set(CPACK_DEBIAN_PACKAGE_SUGGESTS "socat, man-db")
 # Stripped programs in the package, their debug information in paxly-dbgsym beside it: the
 # DEB generator splits it off the unstripped programs itself (CPACK_STRIP_FILES would strip
-# them first and leave nothing to split). Times in the package are SOURCE_DATE_EPOCH's when
-# that is set (scripts/package-test.sh sets it to the last commit's).
+# them first and leave nothing to split). Times in the package are SOURCE_DATE_EPOCH's,
+# by default the last commit's (cmake/CPackOptions.cmake).
 set(CPACK_DEBIAN_DEBUGINFO_PACKAGE ON)
 set(CPACK_POST_BUILD_SCRIPTS ${PROJECT_SOURCE_DIR}/cmake/FixDebugPackage.cmake)
+set(CPACK_PROJECT_CONFIG_FILE ${PROJECT_SOURCE_DIR}/cmake/CPackOptions.cmake)
+set(CPACK_PAXLY_SOURCE_DIR ${PROJECT_SOURCE_DIR})
 set(CPACK_GENERATOR DEB)
 # Only what the install rules above put under the prefix: no test or build paths.
 set(CPACK_PACKAGING_INSTALL_PREFIX /usr)
