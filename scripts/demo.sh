@@ -8,8 +8,22 @@ cd "$(dirname "$0")/.."
 top=$PWD
 
 bash scripts/install-deps.sh
+echo "Building the door and the demo's tools in build/ (about a minute the first time)..."
 cmake -S . -B build >/dev/null
-cmake --build build -j "$(nproc)" --target paxly paxdsz make_demo_store screen_snapshot >/dev/null
+# The build's progress on one line; its whole output only when it fails.
+build_log=$(mktemp /tmp/paxly-demo-build.XXXXXX)
+if ! cmake --build build -j "$(nproc)" --target paxly paxdsz make_demo_store screen_snapshot \
+     2>&1 | tee "$build_log" |
+     awk 'match($0, /^\[ *[0-9]+%\]/) {
+            p = substr($0, RSTART + 1, RLENGTH - 3) + 0
+            if (int(p / 10) > int(shown / 10)) { shown = p; printf " %d%%", p; fflush() }
+          }
+          END { print " done" }'; then
+  cat "$build_log" >&2
+  rm -f -- "$build_log"
+  exit 1
+fi
+rm -f -- "$build_log"
 
 dir=$(mktemp -d /tmp/paxly-demo.XXXXXX)
 export WCNODEID=1 PAXLY_DRIVE_C="$dir"

@@ -15,9 +15,9 @@
 # standard-I/O mode hands a door), except for DOOR32, where DOOR32.SYS's handle decides, and
 # when a PAXLY_COM<n> names the serial device of the drop file's COM port.
 # PAXLY_CONSOLE, PAXLY_CHARSET, PAXLY_DRIVE_<letter>, PAXLY_COM<n>, PAXLY_SYSOP and PAXLY_BBS
-# are passed on as they are set. PAXLY_BIN is the door program (default: the build beside
-# this script, build/door/paxly/paxly, else paxly on PATH). Boards that replace the whole
-# environment leave no PATH: a plain one is set then.
+# are passed on as they are set. PAXLY_BIN is the door program (default: the paxly installed
+# beside this script, else the build of its checkout, build/door/paxly/paxly, else paxly on
+# PATH). A board that replaces the whole environment and leaves no PATH gets a plain one.
 #
 # A remote visit also reads the node's DOOR.SYS from the Wildcat work directory of
 # SYSTEM.CFG's Wildcat home (for the caller's graphics mode, expiry and birth date). On a
@@ -65,6 +65,7 @@ say() {
     logger -t paxly-bbs -- "$*" 2>/dev/null || true
   fi
 }
+case ${1:-} in --help|-h) sed -n '2,/^set -e/{/^set -e/!p}' "$0"; exit 0 ;; esac
 if [ $# -lt 3 ]; then
   if [ -z "$caller_stderr" ]; then
     sed -n '2,/^set -e/{/^set -e/!p}' "$0" >&2
@@ -83,11 +84,14 @@ case $node_id in *[/\\:]*|*..*) node_id=$node ;; esac
 store=$(cd "$1" 2>/dev/null && pwd) || { say "no store directory '$1'"; exit 2; }
 console_file=$store/CONSOLE.$node_id
 drop=$(cd "$3" 2>/dev/null && pwd) || { say "no drop directory '$3'"; exit 2; }
-here=$(cd "$(dirname "$0")/.." && pwd)
+# Installed, the door is beside the launcher (bin/paxly); in a checkout, in the build.
+here=$(cd "$(dirname "$0")" && pwd)
 if [ -n "${PAXLY_BIN:-}" ]; then
   paxly=$PAXLY_BIN
-elif [ -x "$here/build/door/paxly/paxly" ]; then
-  paxly=$here/build/door/paxly/paxly
+elif [ -x "$here/paxly" ] && [ ! -d "$here/paxly" ]; then
+  paxly=$here/paxly
+elif [ -x "$here/../build/door/paxly/paxly" ]; then
+  paxly=$(cd "$here/.." && pwd)/build/door/paxly/paxly
 else
   paxly=$(command -v paxly || true)
 fi

@@ -12,6 +12,9 @@ cmake -S . -B build -DPAXLY_WERROR=ON >/dev/null
 cmake --build build -j "$jobs"
 (cd build && ctest --output-on-failure -j "$jobs" --timeout 300)
 
+# The Debian package, built from a Release build, unpacked and run outside the checkout.
+bash scripts/package-test.sh
+
 cmake -S . -B build-asan -DPAXLY_WERROR=ON -DPAXLY_SANITIZE=ON -DCMAKE_BUILD_TYPE=Debug >/dev/null
 cmake --build build-asan -j "$jobs"
 (cd build-asan && ctest --output-on-failure -j "$jobs" -L unit --timeout 300)

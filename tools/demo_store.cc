@@ -205,6 +205,26 @@ void WriteScreens(const fs::path& dir) {
   WriteText(dir / "FILES" / "DEMO.ZIP", zip);
 }
 
+// Every macro filled in from the order; the files the door makes of them are the sysop's
+// alone (owner-only), as they may hold the payer's card and account numbers.
+void WriteProcessorExamples(const fs::path& dir) {
+  WriteText(dir / "CUSTOM.TXT",
+            CrLf({"\"@DATE@\",\"@TYPE@\",\"@CARDTYPE@\",\"@NAME@\",\"@STREET@\",\"@CITY@\","
+                  "\"@STATE@\",\"@ZIP@\",\"@PHONE@\",\"@NUMB@\",\"@EXPIRE@\",\"@ROUTE@\","
+                  "\"@CKNUM@\",\"@CSNUM@\",@SUBTTL@,@SHT@,@TAX@,@TOTAL@"}));
+  WriteText(dir / "LOG.DAT",
+            CrLf({"Order of @DATE@ by @CALLER@",
+                  "  Holder  : @NAME@",
+                  "  Check of: @FIRST1@ @LAST1@ @BUSNAME@",
+                  "  Address : @STREET@, @CITY@ @STATE@ @ZIP@ @COUNTRY@",
+                  "  Phone   : @PHONE@",
+                  "  Paid by : @CARDTYPE@ @NUMB@ expires @EXPIRE@",
+                  "  Items   : @QUAN01@ x @ITEM01@ @EACH01@ = @EASUB01@",
+                  "            @QUAN02@ x @ITEM02@ @EACH02@ = @EASUB02@",
+                  "            @QUAN03@ x @ITEM03@ @EACH03@ = @EASUB03@",
+                  "  Subtotal: @SUBTTL@  Extra: @SHT@  Tax: @TAX@  Total: @TOTAL@", ""}));
+}
+
 }  // namespace
 
 std::string DoorSysText(const std::string& caller_name, int com_port, int minutes) {
@@ -251,6 +271,7 @@ void WriteDemoStore(const fs::path& directory, const DemoStoreOptions& options) 
   WriteCatalogue(dir);
   WriteScreens(dir);
   if (options.prepaid_codes) WritePrepaidCodes(dir);
+  if (options.processor_examples) WriteProcessorExamples(dir);
   if (!options.protocol_driver.empty()) {
     std::error_code ignored;
     fs::remove(dir / "paxdsz", ignored);

@@ -24,6 +24,10 @@ struct DemoStoreOptions {
   // A few prepaid codes of each kind on offer (TABS10.LST ... PRIVATE2.LST and their help
   // files); without them no code is offered and the main menu shows no code entries.
   bool prepaid_codes = false;
+  // A CUSTOM.TXT (the line the custom processor gets per order, in DEMOPAY.TXT) and a LOG.DAT
+  // (the sysop's own block per order, in LOG.<node>), as examples a sysop can copy; without
+  // them an order leaves no record of either.
+  bool processor_examples = false;
   // SYSTEM.CFG's Wildcat home and BBS type ('3', '4' or 'G' for a generic DOOR.SYS board).
   // With the home "C:\WC\" the node's door.sys is written as above, for node_id and for
   // nodes 1 to `nodes`; with "W:\" (scripts/paxly-bbs.sh's home for boards that are not

@@ -2,7 +2,8 @@
 //
 // Writes a small demo store into DIR (created when missing): three categories with items,
 // prices, tax, extra charges and an attached file, three prepaid codes for each of the six
-// number lists (named in TABS.HLP, BBS900.HLP and PRIVATE.HLP), door.cfg, and a DOOR.SYS
+// number lists (named in TABS.HLP, BBS900.HLP and PRIVATE.HLP), a CUSTOM.TXT and a LOG.DAT
+// to copy, door.cfg, and a DOOR.SYS
 // for a local visit. With PROTOCOL_DRIVER (our paxdsz) downloads work: it is linked into DIR and named
 // in OLPREF.DAT. Options, so that a BBS recipe can be tried without the setup program:
 //   --remote              DOOR.SYS names a caller on COM1 at 38400 (the line the door is
@@ -23,13 +24,19 @@
 #include <string>
 #include <vector>
 
+#include "common/command_line.h"
 #include "tools/demo_store.h"
 
 namespace {
 
 constexpr char kUsage[] =
-    "usage: make_demo_store [--remote] [--wildcat-home HOME] [--bbs-type 3|4|G] [--nodes N]\n"
-    "                       [--no-logoff] DIR [PROTOCOL_DRIVER]\n";
+    "usage: make_demo_store [--remote] [--wildcat-home HOME] [--bbs-type 3|4|G]\n"
+    "                       [--nodes N] [--no-logoff] DIR [PROTOCOL_DRIVER]\n"
+    "       make_demo_store --help | --version\n"
+    "\n"
+    "Writes a small demo store into DIR (created when missing), with a door.cfg\n"
+    "and a DOOR.SYS for a visit; PROTOCOL_DRIVER (paxdsz) is linked into DIR for\n"
+    "downloads. See make_demo_store(1).\n";
 
 bool ParseNodes(const std::string& text, int& nodes) {
   if (text.empty() || text.size() > 3 || text.find_first_not_of("0123456789") != std::string::npos) {
@@ -45,6 +52,7 @@ int main(int argc, char** argv) {
   std::vector<std::string> words;
   paxly::DemoStoreOptions options;
   options.prepaid_codes = true;
+  options.processor_examples = true;
   for (int i = 1; i < argc; ++i) {
     const std::string arg = argv[i];
     const bool has_value = i + 1 < argc;
@@ -61,7 +69,10 @@ int main(int argc, char** argv) {
     } else if (arg == "--help" || arg == "-h") {
       std::cout << kUsage;
       return 0;
-    } else if (arg.rfind("--", 0) == 0) {
+    } else if (arg == "--version") {
+      std::cout << paxly::VersionLine("make_demo_store");
+      return 0;
+    } else if (arg.rfind("-", 0) == 0) {
       std::cerr << "make_demo_store: unknown or incomplete option " << arg << "\n" << kUsage;
       return 2;
     } else {

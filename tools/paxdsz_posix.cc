@@ -16,15 +16,36 @@
 #include <string>
 #include <vector>
 
+#include "common/command_line.h"
 #include "tools/dsz_command.h"
 
+namespace {
+
+constexpr char kUsage[] =
+    "usage: paxdsz [port N] [pB<size>] sz [-m] | sx [-k [-g]] | sb [-k]  FILE\n"
+    "       paxdsz --help | --version\n"
+    "\n"
+    "The door's protocol driver: takes the DSZ-style command line the door passes\n"
+    "and runs lrzsz's sz, sx or sb on the caller's line (standard input and\n"
+    "output). PAXLY_BOARD_CRLF=1 makes Zmodem escape every control character, for\n"
+    "a board that turns LF into CR LF.\n"
+    "\n"
+    "Exit status: lrzsz's own, 1 a file it cannot read, 2 a command it does not\n"
+    "understand, 127 lrzsz missing. See paxdsz(1).\n";
+
+}  // namespace
+
 int main(int argc, char** argv) {
+  // Only the first word can be an option of ours: the senders' own flags (-m, -k) follow.
+  if (auto status = paxly::AnswerStandardOptions(argc, argv, {"paxdsz", kUsage}, std::cout,
+                                                 std::cerr, 2)) {
+    return *status;
+  }
   std::vector<std::string> args(argv + 1, argv + argc);
   const paxly::DszParse parse =
       paxly::ParseDszCommand(args, paxly::SettingOn(std::getenv(paxly::kBoardCrLfVariable)));
   if (!parse.ok) {
-    std::cerr << "paxdsz: " << parse.error << "\n"
-              << "usage: paxdsz [port N] [pB<size>] sz [-m] | sx [-k [-g]] | sb [-k]  FILE\n";
+    std::cerr << "paxdsz: " << parse.error << "\n" << kUsage;
     return 2;
   }
   const std::vector<std::string>& call = parse.transfer.argv;

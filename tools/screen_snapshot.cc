@@ -11,6 +11,7 @@
 #include <iterator>
 #include <string>
 
+#include "common/command_line.h"
 #include "door/link/local_interpreter.h"
 #include "platform/cp437.h"
 #include "platform/local_screen.h"
@@ -47,9 +48,20 @@ bool Print(const paxly::LocalScreen& screen, int number) {
 
 }  // namespace
 
+constexpr char kUsage[] =
+    "usage: screen_snapshot FILE\n"
+    "       screen_snapshot --help | --version\n"
+    "\n"
+    "Prints, as UTF-8 text, every screen a caller saw in FILE, which holds the\n"
+    "door's bytes as it sent them.\n";
+
 int main(int argc, char** argv) {
+  if (auto status = paxly::AnswerStandardOptions(argc, argv, {"screen_snapshot", kUsage},
+                                                 std::cout, std::cerr)) {
+    return *status;
+  }
   if (argc != 2) {
-    std::cerr << "usage: screen_snapshot FILE\n";
+    std::cerr << kUsage;
     return 2;
   }
   std::ifstream in(argv[1], std::ios::binary);

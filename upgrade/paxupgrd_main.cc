@@ -2,32 +2,36 @@
 #include <iostream>
 #include <string_view>
 
+#include "common/command_line.h"
 #include "upgrade/terminal.h"
 #include "upgrade/upgrade.h"
 
 namespace {
 
 constexpr std::string_view kHelp =
-    "usage: paxupgrd [--help]\n"
+    "usage: paxupgrd\n"
+    "       paxupgrd --help | --version\n"
     "\n"
-    "Run once in the store directory of a Paxly 4.04 installation. It asks first; answer Y\n"
-    "and the item files ITEMS_A.DAT .. ITEMS_J.DAT and CARD.DAT are converted to the\n"
-    "current layout, the old files kept as ITEMS_x.SAV and CARD.SAV. Nothing is touched\n"
-    "before every file has been checked to be in the 4.04 layout.\n"
+    "Run once in the store directory of a Paxly 4.04 installation. It asks first;\n"
+    "answer Y and the item files ITEMS_A.DAT .. ITEMS_J.DAT and CARD.DAT are\n"
+    "converted to the current layout, the old files kept as ITEMS_x.SAV and\n"
+    "CARD.SAV. Nothing is touched before every file has been checked to be in the\n"
+    "4.04 layout.\n"
     "\n"
-    "Exit status: 0 upgraded, 1 declined, 2 refused or stopped (a file not in the 4.04\n"
-    "layout, a .SAV file already there, an input/output error), each named on standard\n"
-    "error.\n";
+    "Exit status: 0 upgraded, 1 declined, 2 refused or stopped (a file not in the\n"
+    "4.04 layout, a .SAV file already there, an input/output error), each named\n"
+    "on standard error. See paxupgrd(1).\n";
 
 }  // namespace
 
 int main(int argc, char** argv) {
-  if (argc > 1) {
-    const std::string_view word = argv[1];
-    if (word == "--help" || word == "-h" || word == "/?") {
-      std::cout << kHelp;
-      return paxly::kUpgradeDone;
-    }
+  if (argc > 1 && std::string_view(argv[1]) == "/?") {
+    std::cout << kHelp;
+    return paxly::kUpgradeDone;
+  }
+  if (auto status = paxly::AnswerStandardOptions(argc, argv, {"paxupgrd", kHelp}, std::cout,
+                                                 std::cerr)) {
+    return *status;
   }
   const bool terminal = paxly::StandardOutputIsTerminal();
   paxly::UpgradeConsole console{std::cin, std::cout, std::cerr, [terminal] {

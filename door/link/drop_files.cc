@@ -442,11 +442,20 @@ std::filesystem::path DropFilePath(DoorIo& io, std::string_view name) {
   return MapDosPath(io.Caller().DropPath + std::string(name), LookupOf(io), io.DoorDirectory());
 }
 
-std::string ReadErrorText(BbsType type, const std::string& upper_path, std::string_view name) {
+// Where on this system the drop file was looked for, when that is not what the message
+// already shows: the drive mapping and the case-insensitive match make a DOS path into it.
+std::string LookedFor(DoorIo& io, const std::string& upper_path, std::string_view name) {
+  const std::string path = DropFilePath(io, name).string();
+  return path == upper_path + std::string(name) ? "" : " (looked for " + path + ")";
+}
+
+std::string ReadErrorText(DoorIo& io, BbsType type, const std::string& upper_path,
+                          std::string_view name) {
+  const std::string where = LookedFor(io, upper_path, name);
   switch (type) {
-    case BbsType::kGap: return "ERROR: Could not read from file: " + upper_path + "DOOR.SYS";
-    case BbsType::kRbbs: return "ERROR reading from file: " + upper_path + "DORINFO1.DEF";
-    default: return "ERROR reading from file: " + upper_path + std::string(name) + "!";
+    case BbsType::kGap: return "ERROR: Could not read from file: " + upper_path + "DOOR.SYS" + where;
+    case BbsType::kRbbs: return "ERROR reading from file: " + upper_path + "DORINFO1.DEF" + where;
+    default: return "ERROR reading from file: " + upper_path + std::string(name) + "!" + where;
   }
 }
 
@@ -454,10 +463,12 @@ std::string ReadErrorText(BbsType type, const std::string& upper_path, std::stri
 // that the sysop is not sent looking for a file that exists.
 [[noreturn]] void FailToOpen(DoorIo& io, const std::string& upper_path, std::string_view name,
                              const FileRead& read) {
+  const std::string where = LookedFor(io, upper_path, name);
   if (read.status == OpenStatus::kNotFound) {
-    Fail(io, "ERROR: " + upper_path + std::string(name) + " not found!");
+    Fail(io, "ERROR: " + upper_path + std::string(name) + " not found!" + where);
   }
-  Fail(io, "ERROR opening file:  " + upper_path + std::string(name) + "! (" + read.reason + ")");
+  Fail(io, "ERROR opening file:  " + upper_path + std::string(name) + "! (" + read.reason + ")" +
+               where);
 }
 
 // Reads the file; every failure ends the visit with its text.
@@ -465,7 +476,7 @@ std::string ReadDropFileBytes(DoorIo& io, std::string_view name, const std::stri
                               BbsType type) {
   const FileRead read = ReadFilePart(DropFilePath(io, name), 0, kMaxDropFileBytes);
   if (read.status != OpenStatus::kOpened) FailToOpen(io, upper_path, name, read);
-  if (read.read_failed) Fail(io, ReadErrorText(type, upper_path, name));
+  if (read.read_failed) Fail(io, ReadErrorText(io, type, upper_path, name));
   return read.bytes;
 }
 
@@ -477,7 +488,7 @@ void ReadPcboard(DoorIo& io, const std::string& upper_path) {
   }
   std::string sys = ReadDropFileBytes(io, "PCBOARD.SYS", upper_path, BbsType::kPcb);
   auto record_number = ReadPcboardSys(sys, io.Caller());
-  if (!record_number) Fail(io, ReadErrorText(BbsType::kPcb, upper_path, "PCBOARD.SYS"));
+  if (!record_number) Fail(io, ReadErrorText(io, BbsType::kPcb, upper_path, "PCBOARD.SYS"));
   // USERS holds 400 bytes per caller of the board: only the caller's record is read.
   FileRead users;
   if (*record_number >= 1) {
@@ -487,13 +498,19 @@ void ReadPcboard(DoorIo& io, const std::string& upper_path) {
     if (users.status != OpenStatus::kOpened) FailToOpen(io, upper_path, "USERS", users);
   }
   if (users.bytes.size() != kUsersRecordSize) {
-    Fail(io, ReadErrorText(BbsType::kPcb, upper_path, "USERS"));
+    Fail(io, ReadErrorText(io, BbsType::kPcb, upper_path, "USERS"));
   }
   ReadUsersRecord(users.bytes, io.Caller());
 }
 
 void ReadDropFile(DoorIo& io, BbsType type) {
-  const std::string upper_path = ShownDosPath(Upper(io.Caller().DropPath));
+  // A DOS path is shown upper-cased, as DOS names are; a path written for this system keeps
+  // its case, the only form in which it exists.
+  const std::string& drop_path = io.Caller().DropPath;
+  // (The backslash that ends every drop path is not one of its own.)
+  const bool linux_path =
+      drop_path.starts_with('/') && drop_path.find('\\') >= drop_path.size() - 1;
+  const std::string upper_path = ShownDosPath(linux_path ? drop_path : Upper(drop_path));
   if (type == BbsType::kPcb) {
     ReadPcboard(io, upper_path);
     return;
@@ -501,7 +518,7 @@ void ReadDropFile(DoorIo& io, BbsType type) {
   std::string_view name = DropFileName(type);
   std::string bytes = ReadDropFileBytes(io, name, upper_path, type);
   if (!ReadTextDropFile(type, SplitTextLines(bytes), io.Caller())) {
-    Fail(io, ReadErrorText(type, upper_path, name));
+    Fail(io, ReadErrorText(io, type, upper_path, name));
   }
 }
 

@@ -41,11 +41,14 @@ class DropFileOpenTest : public ::testing::Test {
 TEST_F(DropFileOpenTest, AnythingButARegularFileIsRefusedAtOnceNamingIt) {
   Config("GAP");
   ASSERT_EQ(0, ::mkfifo((dir_ / "Bbs" / "DOOR.SYS").c_str(), 0600));
-  EXPECT_EQ("\xFE ERROR opening file:  C:\\BBS\\DOOR.SYS! (not a regular file)", FirstMessage());
+  EXPECT_EQ("\xFE ERROR opening file:  C:\\BBS\\DOOR.SYS! (not a regular file) (looked for " +
+                (dir_ / "Bbs" / "DOOR.SYS").string() + ")",
+            FirstMessage());
 
   Config("PCB");
   std::filesystem::create_directory(dir_ / "Bbs" / "PCBOARD.SYS");
-  EXPECT_EQ("\xFE ERROR opening file:  C:\\BBS\\PCBOARD.SYS! (not a regular file)",
+  EXPECT_EQ("\xFE ERROR opening file:  C:\\BBS\\PCBOARD.SYS! (not a regular file) (looked for " +
+                (dir_ / "Bbs" / "PCBOARD.SYS").string() + ")",
             FirstMessage());
 
   ASSERT_EQ(0, ::mkfifo((dir_ / "fifo.cfg").c_str(), 0600));
@@ -79,20 +82,22 @@ TEST_F(DropFileOpenTest, ADropFileThatMayNotBeReadIsNotReportedMissing) {
 }
 
 // A drop path written for this system gets its backslash appended like any other; messages
-// show one kind of separator, and never two in a row.
+// show one kind of separator, and never two in a row. A DOS path is shown in capitals and
+// followed by the path looked for on this system; a path of this system is shown as it is,
+// the only form in which it exists (upper-cased, it names nothing).
 TEST_F(DropFileOpenTest, MessagesShowTheDropPathWithOneKindOfSeparator) {
   struct Case {
     std::string drop_path;
     std::string shown;
+    std::string looked_for;
   };
   const std::string unix_path = dir_.path().string() + "/nothing/";
-  std::string upper = unix_path;
-  for (char& c : upper) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
-  for (const Case& c : {Case{"C:\\BBS", "C:\\BBS\\"}, Case{"C:\\BBS\\\\", "C:\\BBS\\"},
-                        Case{"C:\\BBS/", "C:/BBS/"}, Case{unix_path, upper}}) {
+  const std::string in_bbs = " (looked for " + (dir_ / "Bbs" / "DOOR.SYS").string() + ")";
+  for (const Case& c : {Case{"C:\\BBS", "C:\\BBS\\", in_bbs}, Case{"C:\\BBS\\\\", "C:\\BBS\\", in_bbs},
+                        Case{"C:\\bbs/", "C:/BBS/", in_bbs}, Case{unix_path, unix_path, ""}}) {
     SCOPED_TRACE(c.drop_path);
     Config("GAP", c.drop_path);
-    EXPECT_EQ("\xFE ERROR: " + c.shown + "DOOR.SYS not found!", FirstMessage());
+    EXPECT_EQ("\xFE ERROR: " + c.shown + "DOOR.SYS not found!" + c.looked_for, FirstMessage());
   }
 }
 

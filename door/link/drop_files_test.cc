@@ -261,6 +261,10 @@ class ReadDoorConfigTest : public ::testing::Test {
     for (const auto& m : f.console.Messages()) out += m + "|";
     return out;
   }
+  // What a message adds for the sysop: where C:\BBS\<name> was looked for on this system.
+  std::string LookedFor(const std::string& name) const {
+    return " (looked for " + (dir_ / "Bbs" / name).string() + ")";
+  }
   testing::TempDir dir_;
   DoorFixture f{true, {{"PAXLY_DRIVE_C", dir_.path().string()}}, dir_.path()};
 };
@@ -287,7 +291,8 @@ TEST_F(ReadDoorConfigTest, KeywordIsUpperCasedButNotTrimmed) {
 
 TEST_F(ReadDoorConfigTest, MissingDropFileNamesThePathInCapitals) {
   Config("gap");
-  EXPECT_EQ(Run({"DOOR.CFG"}), "ended: \xFE ERROR: C:\\BBS\\DOOR.SYS not found!|");
+  EXPECT_EQ(Run({"DOOR.CFG"}),
+            "ended: \xFE ERROR: C:\\BBS\\DOOR.SYS not found!" + LookedFor("DOOR.SYS") + "|");
   EXPECT_EQ(f.caller.DropPath, "C:\\BBS\\");
   EXPECT_EQ(f.caller.SysopName, "Sam Sysop");
   EXPECT_EQ(f.caller.BbsName, "The BBS");
@@ -304,23 +309,27 @@ TEST_F(ReadDoorConfigTest, FindsTheDropFileInAnyCaseAndReportsALockedPort) {
 TEST_F(ReadDoorConfigTest, ReadErrorTextsPerLayout) {
   Config("GAP");
   Write("Bbs/DOOR.SYS", "COM1:\r\n");
-  EXPECT_EQ(Run({"door.cfg"}), "ended: \xFE ERROR: Could not read from file: C:\\BBS\\DOOR.SYS|");
+  EXPECT_EQ(Run({"door.cfg"}), "ended: \xFE ERROR: Could not read from file: C:\\BBS\\DOOR.SYS" +
+                                   LookedFor("DOOR.SYS") + "|");
   DoorFixture g{true, {{"PAXLY_DRIVE_C", dir_.path().string()}}, dir_.path()};
   Config("RBBS");
   Write("Bbs/DORINFO1.DEF", "x\n");
   EXPECT_TRUE(DoorFixture::Ends([&] { ReadDoorConfig(*g.io, {"door.cfg"}); }));
-  EXPECT_EQ(g.console.Messages().at(0), "\xFE ERROR reading from file: C:\\BBS\\DORINFO1.DEF");
+  EXPECT_EQ(g.console.Messages().at(0),
+            "\xFE ERROR reading from file: C:\\BBS\\DORINFO1.DEF" + LookedFor("DORINFO1.DEF"));
   DoorFixture h{true, {{"PAXLY_DRIVE_C", dir_.path().string()}}, dir_.path()};
   Config("WWIV");
   Write("Bbs/CHAIN.TXT", std::string(1 << 20, '\x01'));  // a megabyte of garbage
   EXPECT_TRUE(DoorFixture::Ends([&] { ReadDoorConfig(*h.io, {"door.cfg"}); }));
-  EXPECT_EQ(h.console.Messages().at(0), "\xFE ERROR reading from file: C:\\BBS\\CHAIN.TXT!");
+  EXPECT_EQ(h.console.Messages().at(0),
+            "\xFE ERROR reading from file: C:\\BBS\\CHAIN.TXT!" + LookedFor("CHAIN.TXT"));
 }
 
 TEST_F(ReadDoorConfigTest, PcboardNeedsBothFiles) {
   Config("PCB");
   Write("Bbs/PCBOARD.SYS", PcboardSys(" 2400", 1, '2'));
-  EXPECT_EQ(Run({"door.cfg"}), "ended: \xFE ERROR: C:\\BBS\\USERS not found!|");
+  EXPECT_EQ(Run({"door.cfg"}),
+            "ended: \xFE ERROR: C:\\BBS\\USERS not found!" + LookedFor("USERS") + "|");
   DoorFixture g{true, {{"PAXLY_DRIVE_C", dir_.path().string()}}, dir_.path()};
   Write("Bbs/users", Users(1, 1));
   ReadDoorConfig(*g.io, {"door.cfg"});
@@ -332,7 +341,8 @@ TEST_F(ReadDoorConfigTest, PcboardRecordBeyondUsersIsAReadError) {
   Config("PCB");
   Write("Bbs/PCBOARD.SYS", PcboardSys(" 2400", 60000, '2'));
   Write("Bbs/USERS", Users(2, 1));
-  EXPECT_EQ(Run({"door.cfg"}), "ended: \xFE ERROR reading from file: C:\\BBS\\USERS!|");
+  EXPECT_EQ(Run({"door.cfg"}),
+            "ended: \xFE ERROR reading from file: C:\\BBS\\USERS!" + LookedFor("USERS") + "|");
 }
 
 TEST_F(ReadDoorConfigTest, LocalLogonAsksForANameUntilOneIsTyped) {

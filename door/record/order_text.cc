@@ -1,6 +1,7 @@
 #include "door/record/order_text.h"
 
 #include "common/number_text.h"
+#include "common/version.h"
 #include "door/payment/dragon_seller.h"
 #include "door/record/text_block.h"
 #include "door/screen/text_utils.h"
@@ -173,7 +174,7 @@ std::string OrderLogText(const Store& store, const PaymentInfo& p, const std::st
   out << "";
   out << "";
   out << kRuleLine;
-  out << CenterPad("Paxly V. 4.05 LOG FILE");
+  out << CenterPad("Paxly V. " PAXLY_VERSION " LOG FILE");
   out << kRuleLine;
   out.Raw(WriteOrderHeader(store, p));
   out.Raw(table);

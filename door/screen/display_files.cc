@@ -7,6 +7,7 @@
 
 #include "common/regular_file.h"
 #include "common/dos_path.h"
+#include "common/version.h"
 #include "door/link/caller_io.h"
 #include "door/screen/screen.h"
 #include "door/screen/text_lines.h"
@@ -63,7 +64,7 @@ struct AboutRow {
 
 constexpr std::array<AboutRow, 9> kAboutRows = {{
     {6, kYellow, "P A X L Y"},
-    {7, kWhite, "Paxly Version 4.05"},
+    {7, kWhite, "Paxly Version " PAXLY_VERSION},
     {8, kLightCyan, "The shopping door for your BBS"},
     {9, kLightCyan, "Subscriptions, upgrades and goods"},
     {11, kLightGreen, "Pay by credit card or by check,"},
@@ -122,7 +123,7 @@ void AnsiRequiredNotice(Screen& screen) {
   io.SetColor(kWhite, kBlack);
   io.ClearScreen();
   screen.BlankLines(5);
-  io.SendLine("       Paxly Version 4.05");
+  io.SendLine("       Paxly Version " PAXLY_VERSION);
   screen.BlankLines(1);
   io.SendLine("            ANSI is REQUIRED for this program to work properly.");
   screen.BlankLines(1);

@@ -14,6 +14,13 @@
 #include "platform/console.h"
 
 namespace paxly {
+namespace {
+
+// Below the fatal file error's box (rows 9 to 13), on the local screen only.
+constexpr int kLookedForRow = 15;
+constexpr std::uint8_t kLookedForAttribute = 0x07;  // light grey on black
+
+}  // namespace
 
 std::chrono::steady_clock::time_point DoorWaitClock::Now() {
   return std::chrono::steady_clock::time_point(
@@ -80,7 +87,16 @@ void DoorServices::FatalBox(const std::string& path) {
   io_.MoveCursor(1, 22);
   io_.SetColor(kLightGrey, kBlack);
   const std::string entry = "Critical Error during access/creation of file: " + path;
-  io_.NoteForSysop(entry);
+  // The sysop is told where on this system the file was looked for (a DOS path goes through
+  // the drive mapping and a case-insensitive match): below the box on the local screen and in
+  // the console messages. The caller sees only the box.
+  const std::string looked_for = Resolve(path).string();
+  if (looked_for != path) {
+    const std::string line = ("looked for " + looked_for).substr(0, kScreenColumns);
+    io_.LocalTextAt(std::max(1, 41 - static_cast<int>(line.size() / 2)), kLookedForRow, line,
+                    kLookedForAttribute);
+  }
+  io_.NoteForSysop(looked_for == path ? entry : entry + " (looked for " + looked_for + ")");
   io_.Pause(5000);
   if (!IsActivityLog(path)) LogActivity(entry, true);
   throw DoorExit{0};

@@ -148,6 +148,12 @@ TEST_F(DoorServicesTest, GivesUpAfterFiftyAttemptsWithTheFatalBox) {
   EXPECT_EQ(AttrAt(36, 11), 0x8F);  // blinking white
   EXPECT_EQ(ReadFile(DoorFile("GUESTLOG.007")),
             "          * Critical Error during access/creation of file: PAXLY.LOG\r\n");
+  // Where on this system it was looked for: for the sysop alone, below the box and among the
+  // console messages.
+  const std::string looked_for = "looked for " + DoorFile("PAXLY.LOG").string();
+  EXPECT_NE(RowText(15, 1, 80).find(looked_for), std::string::npos) << RowText(15, 1, 80);
+  EXPECT_EQ(console_.Messages().back(),
+            "Critical Error during access/creation of file: PAXLY.LOG (" + looked_for + ")");
 }
 
 TEST_F(DoorServicesTest, FatalErrorOnTheLogItselfLogsNothing) {

@@ -5,13 +5,14 @@
 #include <string>
 #include <vector>
 
+#include "common/version.h"
 #include "door/link/caller_io.h"
 #include "door/link/door_main.h"
 #include "door/store/store.h"
 
 namespace paxly {
 
-inline constexpr char kDoorName[] = "Paxly Version 4.05";
+inline constexpr char kDoorName[] = "Paxly Version " PAXLY_VERSION;
 
 // What a run-time input/output error (an unexpected failure on a file already open) returns
 // to the BBS: the visit did not end in any of its orderly ways.

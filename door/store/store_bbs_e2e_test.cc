@@ -120,7 +120,9 @@ TEST_F(BoardStart, TheFatalErrorsConsoleLineGoesToTheNodesFileNotToTheCaller) {
   EXPECT_NE(door_.ReadFile("CONSOLE.1").value_or("").find(
                 "Critical Error during access/creation of file: "),
             std::string::npos);
+  EXPECT_NE(door_.ReadFile("CONSOLE.1").value_or("").find("(looked for /"), std::string::npos);
   EXPECT_EQ(door_.CallerBytes().find("Critical Error"), std::string::npos) << door_.Report();
+  EXPECT_EQ(door_.CallerBytes().find("looked for"), std::string::npos) << door_.Report();
 }
 
 // A door left running on node 1 (its caller dropped where the board cannot tell it) and the

@@ -4,12 +4,13 @@
 
 #include <string_view>
 
+#include "common/version.h"
 #include "platform/clock.h"
 #include "setup/kit/kit.h"
 
 namespace paxly::setup {
 
-inline constexpr char kVersionText[] = " Version 4.05";
+inline constexpr char kVersionText[] = " Version " PAXLY_VERSION;
 
 // "Mon. 03/06/1995 " for the header row.
 std::string HeaderDate(const LocalDateTime& now);

@@ -46,6 +46,22 @@ TEST(PaxsetupTest, FirstStartInAnEmptyDirectoryCreatesTheFilesBeforeTheMenu) {
   EXPECT_TRUE(setup.Sysop().Contains("Thank you for using Paxly Setup"));
 }
 
+// On the sysop's terminal, where a first start creates the store's files: --help is answered
+// and nothing is created (it was once taken for the Wildcat home), nor for a bad option.
+TEST(PaxsetupTest, HelpOnTheTerminalCreatesNoFile) {
+  for (const char* option : {"--help", "--wildcat"}) {
+    SCOPED_TRACE(option);
+    DoorProcess setup;
+    ASSERT_TRUE(setup.Start(ConsoleOnly(PAXSETUP_PATH, {option})));
+    EXPECT_TRUE(setup.ExitsWith(option == std::string("--help") ? 0 : 2));
+    EXPECT_TRUE(setup.Sysop().Contains("usage: paxsetup")) << setup.Report();
+    for (const char* name : {"PREF.DAT", "CARD.DAT", "WCSEC.DAT", "CODES.DAT", "SYSTEM.CFG",
+                             "OLPREF.DAT", "ITEMS_A.DAT"}) {
+      EXPECT_FALSE(setup.FileExists(name)) << name;
+    }
+  }
+}
+
 TEST(PaxsetupTest, TheKeyThatDismissesTheAboutBoxChoosesFromTheMenu) {
   DoorProcess setup;
   ASSERT_TRUE(setup.Start(ConsoleOnly(PAXSETUP_PATH)));

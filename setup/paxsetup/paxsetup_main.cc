@@ -3,10 +3,12 @@
 
 #include <cstdio>
 #include <exception>
+#include <iostream>
 #include <filesystem>
 #include <optional>
 #include <string>
 
+#include "common/command_line.h"
 #include "common/file_io_error.h"
 #include "platform/clock.h"
 #include "platform/console.h"
@@ -23,6 +25,19 @@ constexpr int kMinimumRows = 25;
 constexpr int kNoTerminalExit = 2;
 constexpr int kIoErrorExit = 3;
 
+constexpr char kUsage[] =
+    "usage: paxsetup [3 | 4 | WILDCAT_HOME]\n"
+    "       paxsetup --help | --version\n"
+    "\n"
+    "The sysop's full-screen editor of the store's files, run in the store\n"
+    "directory on a terminal of at least 80 x 25. A first start in an empty\n"
+    "directory creates the store's configuration files. 3 or 4 treats the BBS as\n"
+    "Wildcat 3.xx or 4.xx for this run; any other argument is the Wildcat home\n"
+    "directory for this run (a DOS path such as C:\\WC\\).\n"
+    "\n"
+    "Exit status: 0 left with X, 1 a file it cannot do without, 2 no usable\n"
+    "terminal or a bad option, 3 an input/output error. See paxsetup(1).\n";
+
 bool TerminalBigEnough() {
   for (int fd : {0, 1}) {
     auto size = paxly::setup::SizeOfTerminal(fd);
@@ -35,6 +50,11 @@ bool TerminalBigEnough() {
 
 int main(int argc, char** argv) {
   using namespace paxly;
+  // Before anything else: an option is answered without a file written or the terminal
+  // taken, and never read as the Wildcat home.
+  if (auto status = AnswerStandardOptions(argc, argv, {"paxsetup", kUsage}, std::cout, std::cerr)) {
+    return *status;
+  }
   if (!TerminalBigEnough()) {
     std::fprintf(stderr,
                  "paxsetup: needs the local console: a terminal of at least %d x %d on its "

@@ -3,6 +3,7 @@
 #include <array>
 
 #include "common/item_files.h"
+#include "common/version.h"
 #include "common/profiles.h"
 #include "setup/catalog/catalog_menu.h"
 #include "setup/config/preferences_editor.h"
@@ -56,7 +57,7 @@ constexpr char kLogoCaption[] = "S E T U P";
 
 // The about box's lines inside its frame (26 columns).
 constexpr std::array<const char*, 8> kAboutLines = {{
-    " Paxly Setup  V. 4.05 ",
+    " Paxly Setup  V. " PAXLY_VERSION " ",
     "",
     " The sysop's editor for",
     " the store's settings,",

@@ -513,9 +513,9 @@ TEST(LinkE2eTest, MissingDropFileMessage) {
     o.console = console;
     ASSERT_TRUE(door.Start(o));
     EXPECT_TRUE(door.ExitsWith(0));
-    std::string path = door.Dir().string();
-    std::transform(path.begin(), path.end(), path.begin(), ::toupper);
-    std::string message = "ERROR: " + path + "/DOOR.SYS not found!";  // one kind of separator
+    // A drop path of this system is named as it is (upper-cased it would name nothing), with
+    // one kind of separator.
+    const std::string message = "ERROR: " + door.Dir().string() + "/DOOR.SYS not found!";
     if (console == SysopConsole::kPty) {
       EXPECT_TRUE(door.Sysop().Contains(Cp437ToUtf8("\xFE ") + message)) << door.Report();
     } else {
