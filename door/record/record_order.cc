@@ -97,7 +97,8 @@ void OfferReceipt(Store& store) {
     TextAt(store, 7, 3, "Your receipt is ready for you. If you would like to you may download");
     TextAt(store, 7, 4, "it right now.    Simply select your protocol, or if you would rather");
     TextAt(store, 7, 5, "not download your receipt then select [Q]uit to the Main Menu.......");
-  } while (!DownloadFile(store, receipt));
+    // A local visit has nobody to send it to: told once, not asked again and again.
+  } while (!DownloadFile(store, receipt) && store.io.Remote());
   RemoveReceiptCopy(store);
 }
 

@@ -252,6 +252,19 @@ TEST_F(RecordOrderTest, TheReceiptIsOfferedForDownloadWhenTheSysopAllowsIt) {
   EXPECT_NE(RowText(2, 5, 76).find("RECEIPT"), std::string::npos);
   EXPECT_TRUE(state_.OrderRecordedThisCall);
   EXPECT_TRUE(basket_.Empty());
+  EXPECT_FALSE(fs::exists(DoorFile("OUTBOX.7")));  // the download's copy is gone again
+}
+
+// A local visit cannot receive a file: the offer ends after the door has said so, where it
+// used to come back for ever.
+TEST_F(RecordOrderTest, ALocalVisitIsOfferedTheReceiptOnce) {
+  CardOrder();
+  records_.preferences.DownloadReceipt = true;
+  caller_.ConnectSpeed = 0;
+  RecordOrder(store_, payment_, {});
+  EXPECT_TRUE(state_.OrderRecordedThisCall);
+  EXPECT_TRUE(basket_.Empty());
+  EXPECT_FALSE(fs::exists(DoorFile("OUTBOX.7")));
 }
 
 TEST_F(RecordOrderTest, NothingHappensForAnUnconfirmedOrAbortedPayment) {
