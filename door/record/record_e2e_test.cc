@@ -448,5 +448,20 @@ TEST_F(NodeVisits, TheDeliveryCommandGetsTheFilesAndTheyAreRemovedOnlyWhenItSucc
   }
 }
 
+// A leftover that cannot be put away ends the visit before the caller can order, with the
+// run-time error naming what failed, and the leftover stays where it was.
+TEST_F(NodeVisits, ALeftoverThatCannotBePutAwayIsTheRunTimeError) {
+  door_.WriteFile("WC/receipt.1", "an earlier caller's receipt\r\n");
+  door_.WriteFile("UNPOSTED", "a file where the folder should be");
+  ASSERT_TRUE(door_.Start(Options()));
+  ASSERT_TRUE(door_.WaitForCallerText("Press [Any Key] to continue!"));
+  door_.TypeCaller(" ");
+  EXPECT_TRUE(door_.ExitsWith(1));
+  EXPECT_TRUE(door_.Sysop().Contains("Run-time I/O error: ")) << door_.Report();
+  EXPECT_TRUE(door_.Sysop().Contains("UNPOSTED")) << door_.Report();
+  EXPECT_EQ(File("WC/receipt.1"), "an earlier caller's receipt\r\n");
+  EXPECT_EQ(door_.CallerBytes().find("an earlier caller"), std::string::npos);
+}
+
 }  // namespace
 }  // namespace paxly::e2e

@@ -28,6 +28,9 @@ fs::path OutboxFolder(const Store& store) {
 // Made when missing, owner-only when we make it. Throws FileIoError naming it.
 void MakeOwnerOnlyFolder(const fs::path& folder) {
   std::error_code error;
+  if (Exists(folder) && !fs::is_directory(folder, error)) {
+    throw FileIoError(folder.string(), "a file stands where the folder should be");
+  }
   if (fs::create_directory(folder, error)) {
     fs::permissions(folder, fs::perms::owner_all, error);
   }
