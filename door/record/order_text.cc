@@ -62,7 +62,9 @@ std::string WriteOrderHeader(const Store& store, const PaymentInfo& p, Secrets s
   auto card_number = [&] {
     return full ? TrimRight(FormatCardNumber(p.CardNumber)) : MaskedCardNumber(p.CardNumber);
   };
-  auto digits = [&](const std::string& text) { return full ? TrimRight(text) : MaskedToLastFour(text); };
+  auto digits = [&](const std::string& text) {
+    return full ? TrimRight(text) : MaskedToLastFour(text);
+  };
   const CallerInfo& caller = store.io.Caller();
   out << "Transaction.: " + p.TransactionNumber;
   out << ("Date........: " + store.calendar.FormatToday("mm/dd/yy") + "  at: " +

@@ -440,8 +440,8 @@ TEST_F(NodeVisits, TheDeliveryCommandGetsTheFilesAndTheyAreRemovedOnlyWhenItSucc
     } else {
       ASSERT_EQ(unposted.size(), ++kept);
       const fs::path folder = unposted.back();
-      EXPECT_NE(File((fs::path("UNPOSTED") / folder.filename() / "receipt.1").string()).find("Silver membership"),
-                std::string::npos);
+      const fs::path kept_receipt = fs::path("UNPOSTED") / folder.filename() / "receipt.1";
+      EXPECT_NE(File(kept_receipt.string()).find("Silver membership"), std::string::npos);
       EXPECT_TRUE(fs::exists(folder / "lastchg.1"));
       EXPECT_TRUE(Logged("Delivery command " + command.string() + " failed ("));
     }

@@ -102,7 +102,9 @@ TEST_F(RecordOrderTest, SecretsInFullInASysopFileAndInNoneTheCallerReaches) {
     }
     for (const char* name : {"receipt.7", "lastchg.7"}) fs::remove(HomeFile(name));
     records_.card.CustomDropFileName = "ORDERS.CSV";
-    if (c.custom_template) WriteFile(DoorFile("CUSTOM.TXT"), std::string(c.custom_template) + "\r\n");
+    if (c.custom_template) {
+      WriteFile(DoorFile("CUSTOM.TXT"), std::string(c.custom_template) + "\r\n");
+    }
     if (c.log_template) WriteFile(DoorFile("LOG.DAT"), std::string(c.log_template) + "\r\n");
     payment_ = PaymentInfo{};
     std::vector<std::string> secrets;

@@ -83,7 +83,8 @@ std::optional<fs::path> MoveToUnposted(const PostingFiles& files, const fs::path
   if (!Exists(files.receipt) && !Exists(files.notice)) return std::nullopt;
   const fs::path unposted = FindInDirectory(door_directory, kUnpostedFolder);
   MakeOwnerOnlyFolder(unposted);
-  const fs::path folder = NewOwnerOnlyFolder(unposted, std::string(node) + "-" + std::string(stamp));
+  const fs::path folder =
+      NewOwnerOnlyFolder(unposted, std::string(node) + "-" + std::string(stamp));
   for (const fs::path* file : {&files.receipt, &files.notice, &files.batch}) {
     if (!Exists(*file)) continue;
     std::error_code error;
@@ -110,8 +111,8 @@ void PutAwayLeftovers(Store& store) {
   if (!folder) return;
   const std::string where = std::string(kUnpostedFolder) + "/" + folder->filename().string();
   store.Log("Unposted receipt and notice of node " + store.state.NodeId + " moved to " + where);
-  store.io.LocalMessage("\xFE The last receipt and notice of this node were never posted: moved to " +
-                        where);
+  store.io.LocalMessage(
+      "\xFE The last receipt and notice of this node were never posted: moved to " + where);
 }
 
 void AppendReceipt(Store& store, std::string_view block) {

@@ -43,7 +43,9 @@ class OutputLines {
 
 std::string Why(const PostCommandRun& run) {
   if (!run.status.started) return run.status.error;
-  if (run.timed_out) return "stopped after " + std::to_string(kPostCommandLimit.count() / 1000) + " seconds";
+  if (run.timed_out) {
+    return "stopped after " + std::to_string(kPostCommandLimit.count() / 1000) + " seconds";
+  }
   if (run.status.signal != 0) return "ended by signal " + std::to_string(run.status.signal);
   return "exit status " + std::to_string(run.status.exit_code);
 }
@@ -69,7 +71,9 @@ VisitPostings PostingsOf(const Store& store) {
 Environment PostCommandEnvironment(const Environment& door_environment,
                                    const VisitPostings& p) {
   Environment env = door_environment;
-  auto absolute = [](const fs::path& path) { return fs::absolute(path).lexically_normal().string(); };
+  auto absolute = [](const fs::path& path) {
+    return fs::absolute(path).lexically_normal().string();
+  };
   env.erase("PAXLY_RECEIPT");
   env.erase("PAXLY_NOTICE");
   if (p.receipt) env["PAXLY_RECEIPT"] = absolute(p.files.receipt);
