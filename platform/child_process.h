@@ -15,6 +15,7 @@
 #include <chrono>
 #include <functional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "platform/environment.h"
@@ -31,6 +32,10 @@ struct ChildOptions {
   int out_fd = -1;
   int err_fd = -1;
   bool own_group = false;
+  bool null_input = false;      // standard input from /dev/null (in_fd is not used)
+  // Standard output and error into one pipe whose read end is OutputDescriptor() (out_fd
+  // and err_fd are not used): the program's output reaches nobody but us.
+  bool capture_output = false;
 };
 
 class ChildProcess {
@@ -45,6 +50,8 @@ class ChildProcess {
   // Readable once the child has ended (-1 when the kernel has no process descriptors: then
   // Ended() must be asked now and then).
   int EndDescriptor() const { return pidfd_; }
+  // The read end of the output pipe (capture_output), -1 otherwise; closed with the object.
+  int OutputDescriptor() const { return output_fd_; }
   // True once the child has ended; reaps it without waiting.
   bool Ended();
   // Sends `signal_number` to the child (to its group with own_group).
@@ -61,6 +68,7 @@ class ChildProcess {
   ProcessStatus status_;
   int pid_ = -1;
   int pidfd_ = -1;
+  int output_fd_ = -1;
   bool own_group_ = false;
   int terminal_fd_ = -1;  // our controlling terminal, lent to the child's group
   bool ended_ = false;
@@ -76,6 +84,13 @@ struct ChildWatch {
   // Asked about once a second while the child runs (a serial carrier, which gives no poll
   // event); false stops the child. May be empty.
   std::function<bool()> still_there;
+  // The longest the child may run; then it is stopped as Stop() does. Zero: no limit.
+  std::chrono::milliseconds time_limit{0};
+  // The read end of a pipe that carries the child's output (-1: none). It is drained while
+  // the child runs, so a child that writes a lot never blocks on a full pipe, and each piece
+  // read is handed to on_output (which may be empty: the output is thrown away).
+  int output_fd = -1;
+  std::function<void(std::string_view)> on_output;
 };
 
 // Waits for `child` to end, stopping it early as `watch` says; returns its status.

@@ -6,7 +6,9 @@
 #include <termios.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
+#include <cstdint>
 #include <cstring>
 
 #include "platform/child_process.h"
@@ -73,9 +75,18 @@ void Default(int signo) {
       tcsetpgrp(plan.terminal_fd, getpid());
     }
   }
-  if (plan.in_fd >= 0 && plan.in_fd != STDIN_FILENO) dup2(plan.in_fd, STDIN_FILENO);
-  if (plan.out_fd >= 0 && plan.out_fd != STDOUT_FILENO) dup2(plan.out_fd, STDOUT_FILENO);
-  if (plan.err_fd >= 0 && plan.err_fd != STDERR_FILENO) dup2(plan.err_fd, STDERR_FILENO);
+  // A descriptor that already is the one it stands for keeps it across exec.
+  auto give = [](int from, int to) {
+    if (from < 0) return;
+    if (from == to) {
+      fcntl(to, F_SETFD, 0);
+    } else {
+      dup2(from, to);
+    }
+  };
+  give(plan.in_fd, STDIN_FILENO);
+  give(plan.out_fd, STDOUT_FILENO);
+  give(plan.err_fd, STDERR_FILENO);
   // Nothing of ours beyond the three: not a second copy of the line, not our files.
   if (close_range(3, ~0U, CLOSE_RANGE_CLOEXEC) != 0) {  // kernels before 5.11
     for (int fd = 3; fd < kDescriptorSweep; ++fd) fcntl(fd, F_SETFD, FD_CLOEXEC);
@@ -106,6 +117,15 @@ bool ReportPipe(int fds[2]) {
   return fds[0] >= 0 && fds[1] >= 0;
 }
 
+// `fd` moved above the standard descriptors (close-on-exec), so that the child's dup2 onto
+// them cannot overwrite it before it is used.
+int AboveStandard(int fd) {
+  if (fd < 0 || fd > STDERR_FILENO) return fd;
+  const int moved = fcntl(fd, F_DUPFD_CLOEXEC, STDERR_FILENO + 1);
+  close(fd);
+  return moved;
+}
+
 }  // namespace
 
 ChildProcess::ChildProcess(const std::vector<std::string>& argv, const Environment& env,
@@ -116,9 +136,37 @@ ChildProcess::ChildProcess(const std::vector<std::string>& argv, const Environme
     return;
   }
   ExecPlan plan = Plan(argv, env, options);
+  int null_in = -1;
+  int output[2] = {-1, -1};
+  auto close_ours = [&] {
+    for (int fd : {null_in, output[1]}) {
+      if (fd >= 0) close(fd);
+    }
+  };
+  if (options.null_input) {
+    null_in = AboveStandard(open("/dev/null", O_RDONLY | O_CLOEXEC));
+    if (null_in < 0) {
+      status_.error = std::string("cannot open /dev/null: ") + std::strerror(errno);
+      return;
+    }
+    plan.in_fd = null_in;
+    plan.terminal_fd = -1;
+  }
+  if (options.capture_output) {
+    if (pipe2(output, O_CLOEXEC) != 0) {
+      status_.error = std::string("cannot start ") + argv[0] + ": " + std::strerror(errno);
+      close_ours();
+      return;
+    }
+    output[0] = AboveStandard(output[0]);
+    output[1] = AboveStandard(output[1]);
+    output_fd_ = output[0];
+    plan.out_fd = plan.err_fd = output[1];
+  }
   int report[2] = {-1, -1};
   if (!ReportPipe(report)) {
     status_.error = std::string("cannot start ") + argv[0] + ": " + std::strerror(errno);
+    close_ours();
     return;
   }
   plan.report_fd = report[1];
@@ -127,10 +175,12 @@ ChildProcess::ChildProcess(const std::vector<std::string>& argv, const Environme
     status_.error = std::string("cannot start ") + argv[0] + ": " + std::strerror(errno);
     close(report[0]);
     close(report[1]);
+    close_ours();
     return;
   }
   if (pid == 0) ExecChild(plan, argv[0]);
   close(report[1]);
+  close_ours();  // the child's copies are its own now
   if (own_group_) setpgid(pid, pid);  // also here: a signal sent at once must find the group
   terminal_fd_ = plan.terminal_fd;
   int why = 0;
@@ -157,6 +207,7 @@ ChildProcess::ChildProcess(const std::vector<std::string>& argv, const Environme
 ChildProcess::~ChildProcess() {
   if (Started() && !ended_) Stop();
   if (pidfd_ >= 0) close(pidfd_);
+  if (output_fd_ >= 0) close(output_fd_);
 }
 
 void ChildProcess::Reaped(int raw) {
@@ -220,6 +271,24 @@ void ChildProcess::GiveTerminalBack() {
   terminal_fd_ = -1;
 }
 
+namespace {
+
+// Reads what `fd` holds now, without waiting; false once the writers have all gone.
+bool DrainOutput(int fd, const std::function<void(std::string_view)>& on_output) {
+  char buf[4096];
+  for (;;) {
+    const ssize_t n = read(fd, buf, sizeof buf);
+    if (n > 0) {
+      if (on_output) on_output(std::string_view(buf, static_cast<std::size_t>(n)));
+      continue;
+    }
+    if (n < 0 && errno == EINTR) continue;
+    return n < 0 && (errno == EAGAIN || errno == EWOULDBLOCK);
+  }
+}
+
+}  // namespace
+
 ProcessStatus WaitForChild(ChildProcess& child, const ChildWatch& watch) {
   auto stop_signal = [&]() -> int {
     if (watch.signals == nullptr) return 0;
@@ -227,13 +296,22 @@ ProcessStatus WaitForChild(ChildProcess& child, const ChildWatch& watch) {
     if (watch.signals->hangup) return SIGHUP;
     return 0;
   };
+  using Clock = std::chrono::steady_clock;
+  const bool limited = watch.time_limit.count() > 0;
+  const Clock::time_point deadline = Clock::now() + watch.time_limit;
+  int output = watch.output_fd;
+  if (output >= 0) fcntl(output, F_SETFL, fcntl(output, F_GETFL) | O_NONBLOCK);
   int waited_ms = 0;
   while (!child.Ended()) {
     if (int signo = stop_signal(); signo != 0) {
       child.Stop(signo);
       break;
     }
-    pollfd fds[3];
+    if (limited && Clock::now() >= deadline) {
+      child.Stop();
+      break;
+    }
+    pollfd fds[4];
     nfds_t count = 0;
     const int end = child.EndDescriptor();
     if (end >= 0) fds[count++] = {end, POLLIN, 0};
@@ -242,11 +320,21 @@ ProcessStatus WaitForChild(ChildProcess& child, const ChildWatch& watch) {
     if (wake >= 0) fds[count++] = {wake, POLLIN, 0};
     const nfds_t line_at = count;
     if (watch.hangup_fd >= 0) fds[count++] = {watch.hangup_fd, POLLRDHUP, 0};
+    const nfds_t output_at = count;
+    if (output >= 0) fds[count++] = {output, POLLIN, 0};
     int timeout = end >= 0 ? -1 : kReapPollMs;
     if (watch.still_there) timeout = end >= 0 ? kStillThereEveryMs : kReapPollMs;
+    if (limited) {
+      const auto left = std::chrono::ceil<std::chrono::milliseconds>(deadline - Clock::now());
+      const int left_ms = static_cast<int>(std::max<std::int64_t>(left.count(), 0));
+      timeout = timeout < 0 ? left_ms : std::min(timeout, left_ms);
+    }
     const int rc = poll(fds, count, timeout);
     if (rc < 0 && errno != EINTR) break;
     if (rc < 0) continue;  // a signal: the flags are looked at above
+    if (output >= 0 && fds[output_at].revents != 0 && !DrainOutput(output, watch.on_output)) {
+      output = -1;  // every writer has closed it
+    }
     if (wake >= 0 && (fds[wake_at].revents & POLLIN) != 0) {
       if (watch.signals == nullptr) {
         child.Stop(SIGTERM);
@@ -267,6 +355,8 @@ ProcessStatus WaitForChild(ChildProcess& child, const ChildWatch& watch) {
       }
     }
   }
+  // What the child wrote just before it ended.
+  if (output >= 0) DrainOutput(output, watch.on_output);
   return child.Status();
 }
 

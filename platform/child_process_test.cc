@@ -105,7 +105,9 @@ TEST(ChildProcessTest, OurSignalStopsTheWholeGroup) {
     kill(getpid(), SIGTERM);
   });
   const auto start = std::chrono::steady_clock::now();
-  ProcessStatus status = WaitForChild(child, {&flags, -1, {}});
+  ChildWatch watch;
+  watch.signals = &flags;
+  ProcessStatus status = WaitForChild(child, watch);
   signaller.join();
   EXPECT_LT(std::chrono::steady_clock::now() - start, 10s) << "held by the child";
   EXPECT_EQ(status.signal, SIGKILL);
@@ -137,6 +139,44 @@ TEST(ChildProcessTest, TheLineHangingUpStopsTheChild) {
   caller.join();
   EXPECT_EQ(status.signal, SIGHUP);
   close(line[0]);
+}
+
+// A program given a time limit is stopped when it runs past it, with what it started, even
+// when it ignores SIGTERM.
+TEST(ChildProcessTest, ATimeLimitStopsTheGroup) {
+  ChildOptions options;
+  options.own_group = true;
+  ChildProcess child({"/bin/sh", "-c", "trap '' TERM; sleep 60 & wait; wait"}, {}, options);
+  ASSERT_TRUE(child.Started());
+  ChildWatch watch;
+  watch.time_limit = 300ms;
+  const auto start = std::chrono::steady_clock::now();
+  const ProcessStatus status = WaitForChild(child, watch);
+  EXPECT_LT(std::chrono::steady_clock::now() - start, 10s);
+  EXPECT_EQ(status.signal, SIGKILL);
+}
+
+// Captured output reaches only us and is drained while the program runs, so a program that
+// writes far more than a pipe holds ends on its own; its input is /dev/null.
+TEST(ChildProcessTest, CapturedOutputIsDrainedAndInputIsNull) {
+  ChildOptions options;
+  options.null_input = true;
+  options.capture_output = true;
+  ChildProcess child(
+      {"/bin/sh", "-c", "readlink /proc/self/fd/0; head -c 1000000 /dev/zero; echo err >&2"}, {},
+      options);
+  ASSERT_TRUE(child.Started());
+  ASSERT_GE(child.OutputDescriptor(), 0);
+  std::string got;
+  ChildWatch watch;
+  watch.time_limit = 20s;
+  watch.output_fd = child.OutputDescriptor();
+  watch.on_output = [&got](std::string_view piece) { got += piece; };
+  const ProcessStatus status = WaitForChild(child, watch);
+  EXPECT_TRUE(status.Succeeded()) << status.signal << " " << status.exit_code;
+  ASSERT_EQ(got.size(), std::string("/dev/null\n").size() + 1000000 + 4);
+  EXPECT_EQ(got.substr(0, 10), "/dev/null\n");
+  EXPECT_EQ(got.substr(got.size() - 4), "err\n");
 }
 
 }  // namespace

@@ -84,6 +84,23 @@ class CheckoutVisit : public DemoStoreVisit {
     EXPECT_EQ(Log().find(secret), std::string::npos);
   }
 
+  // A secret of the recorded order stands in the sysop's owner-only order log, from which
+  // he charges the order, and in no other file the door wrote, grouped or not.
+  void ExpectOnlyInTheOrderLog(const std::string& secret) {
+    for (const auto& [name, bytes] : Snapshot(door_.Dir())) {
+      std::string digits = bytes;
+      std::erase_if(digits, [](char c) { return c == ' ' || c == '-'; });
+      if (name != "PAXLY.LOG") {
+        EXPECT_EQ(digits.find(secret), std::string::npos) << name;
+        continue;
+      }
+      EXPECT_NE(digits.find(secret), std::string::npos) << name;
+      EXPECT_EQ(std::filesystem::status(door_.PathOf(name)).permissions() &
+                    std::filesystem::perms::all,
+                std::filesystem::perms::owner_read | std::filesystem::perms::owner_write);
+    }
+  }
+
   std::map<std::string, std::string> before_;
 };
 
@@ -124,9 +141,9 @@ TEST_F(CheckoutVisit, ACardPaymentConfirmedShowsTheCardNotice) {
   ASSERT_TRUE(WaitMenu());
   EXPECT_TRUE(Logged("Selected Pay By Credit Card"));
   EXPECT_FALSE(door_.FileExists("failed.log"));
-  // The order is recorded and the basket emptied; the card number went into no file.
+  // The order is recorded and the basket emptied.
   EXPECT_FALSE(door_.Caller().Contains("PAY FOR YOUR ORDER"));
-  ExpectWrittenNowhere("4111111111111111");
+  ExpectOnlyInTheOrderLog("4111111111111111");
 }
 
 TEST_F(CheckoutVisit, ThreeRefusedNumbersEndCardEntryAndEachIsInFailedLog) {
@@ -316,8 +333,8 @@ TEST_F(CheckoutVisit, AUsPersonalCheckWithAJointAccount) {
   EXPECT_TRUE(Logged("Selected Pay By Check"));
   EXPECT_FALSE(Logged("Aborted CHECK entry"));
   EXPECT_FALSE(door_.Caller().Contains("PAY FOR YOUR ORDER"));
-  ExpectWrittenNowhere("98765432");
-  ExpectWrittenNowhere("123456789");
+  ExpectOnlyInTheOrderLog("98765432");
+  ExpectOnlyInTheOrderLog("123456789");
 }
 
 TEST_F(CheckoutVisit, ACanadianBusinessCheckHasNoLineD) {

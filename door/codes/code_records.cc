@@ -8,6 +8,7 @@
 #include "door/screen/log_entries.h"
 #include "door/screen/text_utils.h"
 #include "door/screen/wildcat_node.h"
+#include "door/store/node_postings.h"
 #include "door/store/store.h"
 
 namespace paxly {
@@ -202,12 +203,11 @@ void ApplyCode(Store& store, const Redemption& r) {
   f.birth_date = store.account.birth_date;
   f.age = store.state.CallerAge;
 
-  const std::string home = store.records.system.WildcatHome;
   const std::string kind = KindLogName(r.kind);
   store.Log("Created " + kind + " LASTCHG." + f.node_id);
-  store.AppendShared(home + "lastchg." + f.node_id, CodeNoticeText(f));
+  AppendNotice(store, CodeNoticeText(f));
   store.Log("Created " + kind + " RECEIPT." + f.node_id);
-  store.AppendShared(home + "receipt." + f.node_id, CodeReceiptText(f));
+  AppendReceipt(store, CodeReceiptText(f));
   WriteBatchFile(store);
   const std::string log = CodeLogFile(r.kind);
   store.Log("Updated " + log);

@@ -1,12 +1,16 @@
 #include "door/link/door_main.h"
 
+#include <exception>
 #include <filesystem>
 #include <string>
 #include <vector>
 
+#include "common/file_io_error.h"
+
 namespace paxly {
 
-int RunDoorProgram(int argc, char** argv, const std::function<void(DoorIo&)>& visit) {
+int RunDoorProgram(int argc, char** argv, const std::function<void(DoorIo&)>& visit,
+                   const std::function<void(DoorIo&, const SignalFlags&)>& after) {
   const Environment environment = CurrentEnvironment();
   SignalFlags signals;
   InstallSignalHandlers(signals);
@@ -23,10 +27,23 @@ int RunDoorProgram(int argc, char** argv, const std::function<void(DoorIo&)>& vi
     return OpenConsole(environment, request);
   });
   std::vector<std::string> params(argv + std::min(argc, 1), argv + argc);
-  return RunWithExitHandler(io, [&] {
+  int code = RunWithExitHandler(io, [&] {
     io.StartDoor(params);
     visit(io);
   });
+  if (!after || signals.terminate) return code;
+  // The caller's line is closed: its hang-up has done its part.
+  signals.hangup = 0;
+  DrainSignalWake();
+  try {
+    after(io, signals);
+  } catch (const FileIoError& error) {
+    io.LocalMessage(std::string("\a\a\xFE Run-time input/output error: ") + error.what());
+    code = kRunTimeErrorExitCode;
+  } catch (const std::exception& error) {
+    io.LocalMessage(std::string("\xFE ") + error.what());
+  }
+  return code;
 }
 
 }  // namespace paxly

@@ -8,12 +8,6 @@
 namespace paxly {
 namespace {
 
-bool BatchSafe(char c) {
-  const unsigned char u = static_cast<unsigned char>(c);
-  return (u >= 'A' && u <= 'Z') || (u >= 'a' && u <= 'z') || (u >= '0' && u <= '9') ||
-         c == ' ' || c == '.' || c == '-' || c == '_' || c == '\'';
-}
-
 // The door's directory as the batch's last line goes back to it: in DOS form when it lies on
 // the mapped drive of the Wildcat home the batch changed to (a DOS board runs the batch),
 // else the Linux path without a trailing "/".
@@ -28,14 +22,6 @@ std::string ReturnDirectory(const std::filesystem::path& directory, std::string_
 }
 
 }  // namespace
-
-std::string BatchSafeName(std::string_view user_name) {
-  std::string safe;
-  for (char c : UpperCase(TrimRight(user_name))) {
-    if (BatchSafe(c)) safe += c;
-  }
-  return TrimRight(safe);
-}
 
 std::string BatchFileName(std::string_view node_id) {
   return "batch" + std::string(node_id) + ".bat";

@@ -17,6 +17,8 @@
 #include <string>
 #include <string_view>
 
+#include "door/store/node_postings.h"  // BatchSafeName
+
 namespace paxly {
 
 struct Store;
@@ -33,11 +35,6 @@ struct BatchFileFacts {
   std::string sysop_name;
   std::string return_directory;    // where the batch goes back to when it is done
 };
-
-// The caller's name as it may stand after "/T:" in a command line the BBS runs: upper case,
-// trailing blanks removed, and only the characters no command interpreter reads as syntax
-// (letters, digits, blank, ".", "-", "_", "'"); the rest are dropped.
-std::string BatchSafeName(std::string_view user_name);
 
 // The whole file, lines ended in CR LF.
 std::string BatchFileText(const BatchFileFacts& facts);

@@ -49,9 +49,6 @@ MacroTable OrderMacros(const Store& store, const PaymentInfo& p, MacroTarget tar
     const std::string text = Money(value, width);
     return drop ? StripChar(text, ' ') : text;
   };
-  auto secret = [drop](const std::string& full, std::string masked) {
-    return drop ? TrimRight(full) : std::move(masked);
-  };
   MacroTable m = {
       {"@CALLER@", TrimRight(store.io.Caller().UserName)},
       {"@NAME@", TrimRight(p.CardholderName)},
@@ -62,7 +59,7 @@ MacroTable OrderMacros(const Store& store, const PaymentInfo& p, MacroTarget tar
       {"@COUNTRY@", TrimRight(p.PayerCountry)},
       {"@PHONE@", p.PayerPhone},
       {"@DATE@", store.calendar.FormatToday("mm/dd/yy")},
-      {"@NUMB@", secret(p.CardNumber, MaskedToLastFour(p.CardNumber))},
+      {"@NUMB@", TrimRight(p.CardNumber)},
       {"@EXPIRE@", TrimRight(p.CardExpiry)},
       {"@CARDTYPE@", p.CardTypeName},
       {"@BUSNAME@", TrimRight(p.CompanyName)},
@@ -72,8 +69,8 @@ MacroTable OrderMacros(const Store& store, const PaymentInfo& p, MacroTarget tar
       {"@LAST2@", TrimRight(p.JointLastName)},
       {"@ROUTE@", TrimRight(p.RoutingNumber)},
       {"@CKNUM@", TrimRight(p.CheckNumber)},
-      {"@CSNUM@", secret(p.AccountNumber, MaskedToLastFour(p.AccountNumber))},
-      {"@SSN@", secret(p.Ssn, MaskedToLastFour(p.Ssn))},
+      {"@CSNUM@", TrimRight(p.AccountNumber)},
+      {"@SSN@", TrimRight(p.Ssn)},
       {"@DN@", TrimRight(p.DriversLicense)},
       {"@TYPE@", check ? "C" : "P"},
       {"@BP@", check ? (p.BusinessCheck ? "B" : "P") : ""},

@@ -8,10 +8,11 @@
 // so a macro used twice is filled in twice. A value put in is never searched again: a caller
 // named "@NUMB@" stays "@NUMB@" and cannot pull the card number into a log.
 //
-// For the drop file the money values lose their blanks, the card number, account number
-// and SSN are given in full, and a double quote in a value becomes a single quote so that
-// the sysop's quoted fields keep their count. For the log the secrets are masked to their
-// last four digits (order_text.h) and money keeps its leading blanks.
+// Both templates are the sysop's own and both outputs are owner-only, so the card number,
+// account number and SSN are given in full in each: the sysop charges orders from them.
+// For the drop file the money values lose their blanks and a double quote in a value
+// becomes a single quote, so that the sysop's quoted fields keep their count; for the log
+// money keeps its leading blanks.
 
 #include <string>
 #include <string_view>

@@ -73,13 +73,14 @@ TEST_F(OrderMacrosTest, TaxOnlyForAPayerOfTheSysopsState) {
   }
 }
 
-TEST_F(OrderMacrosTest, SecretsInFullForTheDropFileMaskedForTheLog) {
+// Both templates are the sysop's, and he charges orders from them.
+TEST_F(OrderMacrosTest, SecretsInFullForTheDropFileAndTheLog) {
   CheckOrder();
   EXPECT_EQ(Drop("@CSNUM@,@SSN@,@ROUTE@,@BP@,@TYPE@"), "123456789012,123456789,044000037,P,C");
-  EXPECT_EQ(Log("@CSNUM@,@SSN@,@ROUTE@"), "********9012,*****6789,044000037");
+  EXPECT_EQ(Log("@CSNUM@,@SSN@,@ROUTE@"), "123456789012,123456789,044000037");
   CardOrder();
   EXPECT_EQ(Drop("@NAME@,@NUMB@,@EXPIRE@,@TOTAL@"), "John Q Doe,4111111111111111,0528,52.40");
-  EXPECT_EQ(Log("@NUMB@"), "************1111");
+  EXPECT_EQ(Log("@NUMB@"), "4111111111111111");
 }
 
 TEST_F(OrderMacrosTest, CustomDropFileLineFromTheTemplatesFirstLine) {

@@ -57,8 +57,15 @@ std::string MaskedCardNumber(std::string_view number) {
   return MaskedToLastFour(FormatCardNumber(number));
 }
 
-std::string WriteOrderHeader(const Store& store, const PaymentInfo& p) {
+std::string WriteOrderHeader(const Store& store, const PaymentInfo& p, Secrets secrets) {
   TextBlock out;
+  const bool full = secrets == Secrets::kFull;
+  auto card_number = [&] {
+    return full ? TrimRight(FormatCardNumber(p.CardNumber)) : MaskedCardNumber(p.CardNumber);
+  };
+  auto digits = [&](const std::string& text) {
+    return full ? TrimRight(text) : MaskedToLastFour(text);
+  };
   const CallerInfo& caller = store.io.Caller();
   out << "Transaction.: " + p.TransactionNumber;
   out << ("Date........: " + store.calendar.FormatToday("mm/dd/yy") + "  at: " +
@@ -81,14 +88,14 @@ std::string WriteOrderHeader(const Store& store, const PaymentInfo& p) {
           "      " + p.PayerCountry);
   out << "Telephone...: " + p.PayerPhone;
   if (!check) {
-    out << ("Card Number.: " + MaskedCardNumber(p.CardNumber) + "    " + p.CardTypeName +
+    out << ("Card Number.: " + card_number() + "    " + p.CardTypeName +
             "    Expire Date: " + p.CardExpiry);
   } else {
     out << "Routing #...: " + p.RoutingNumber;
     out << ("Check Number: " + p.CheckNumber + "  " +
             (p.BusinessCheck ? "Business Account" : "Personal Account"));
-    out << "Account Numb: " + MaskedToLastFour(p.AccountNumber);
-    if (!Blank(p.Ssn)) out << "SSN.........: " + MaskedToLastFour(p.Ssn);
+    out << "Account Numb: " + digits(p.AccountNumber);
+    if (!Blank(p.Ssn)) out << "SSN.........: " + digits(p.Ssn);
     if (!Blank(p.DriversLicense)) out << "Drivers Lic.: " + p.DriversLicense;
   }
   const std::string& birth = store.account.birth_date;
@@ -127,7 +134,7 @@ std::string ReceiptText(const Store& store, const PaymentInfo& p, const std::str
   out << "If you copy this message to your printer, you can keep";
   out << "it for your records.";
   out << "";
-  out.Raw(WriteOrderHeader(store, p));
+  out.Raw(WriteOrderHeader(store, p, Secrets::kMasked));
   out.Raw(table);
   out << "";
   out << (std::string("  This charge will appear on your ") +
@@ -153,7 +160,7 @@ std::string SysopNoticeText(const Store& store, const PaymentInfo& p, const std:
                             const UpgradeOutcome& upgrades, bool has_notice_file,
                             const std::vector<std::string>& notice_lines) {
   TextBlock out;
-  out.Raw(WriteOrderHeader(store, p));
+  out.Raw(WriteOrderHeader(store, p, Secrets::kMasked));
   out.Raw(table);
   out.Raw(WriteAnswersBlock(store, p));
   out.Raw(WriteUpgradeLines(store, upgrades));
@@ -176,7 +183,7 @@ std::string OrderLogText(const Store& store, const PaymentInfo& p, const std::st
   out << kRuleLine;
   out << CenterPad("Paxly V. " PAXLY_VERSION " LOG FILE");
   out << kRuleLine;
-  out.Raw(WriteOrderHeader(store, p));
+  out.Raw(WriteOrderHeader(store, p, Secrets::kFull));
   out.Raw(table);
   out.Raw(WriteAnswersBlock(store, p));
   out.Raw(WriteUpgradeLines(store, upgrades));

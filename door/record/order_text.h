@@ -4,10 +4,12 @@
 // Pure text building from the visit and the payer's data; record_order.h writes them. Every
 // line ends in CR LF.
 //
-// These files are read by people (the caller, the sysop, whoever sees the logs), so the
-// secrets of a payment show only their last four digits here: the card number keeps its
+// Who reads each file decides how the secrets of a payment (card, account and social
+// security numbers) stand in it. The receipt reaches the caller and the notice is posted
+// into a message base: there they show only their last four digits, the card number in its
 // reading groups ("**** **** **** 1111"), the account and social security numbers likewise
-// ("******6789"). The full numbers go only to the processor's own record.
+// ("******6789"). The order log is the sysop's own (owner-only), from which every order
+// must be chargeable: there they stand in full.
 
 #include <string>
 #include <string_view>
@@ -29,7 +31,9 @@ std::string MaskedCardNumber(std::string_view number);
 // A check order (check entry completed); anything else recorded is a card order.
 inline bool IsCheckOrder(const PaymentInfo& payment) { return payment.PaidByCheck; }
 
-std::string WriteOrderHeader(const Store& store, const PaymentInfo& payment);
+enum class Secrets { kMasked, kFull };
+
+std::string WriteOrderHeader(const Store& store, const PaymentInfo& payment, Secrets secrets);
 std::string WriteAnswersBlock(const Store& store, const PaymentInfo& payment);
 
 // The caller's receipt block. `table` is the written order table (WriteOrderTable).
@@ -41,7 +45,7 @@ std::string SysopNoticeText(const Store& store, const PaymentInfo& payment,
                             const std::string& table, const UpgradeOutcome& upgrades,
                             bool has_notice_file, const std::vector<std::string>& notice_lines);
 
-// The order's block in PAXLY.LOG.
+// The order's block in PAXLY.LOG, its secrets in full.
 std::string OrderLogText(const Store& store, const PaymentInfo& payment,
                          const std::string& table, const UpgradeOutcome& upgrades);
 

@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <limits>
 #include <fstream>
@@ -11,6 +12,7 @@
 
 #include "common/card_setup.h"
 #include "common/item_files.h"
+#include "common/preferences.h"
 #include "common/shared_file.h"
 #include "door/screen/date_time.h"
 #include "door/screen/text_lines.h"
@@ -92,12 +94,12 @@ TEST_F(RecordVisit, ACardOrderIsRecordedAndTheCallerLeavesThroughTheOrderedScree
   EXPECT_NE(receipt.find("Silver membership, 30 days"), std::string::npos);
   EXPECT_NE(File("WC/lastchg.1").find("Current Expire Date..: "), std::string::npos);
   EXPECT_NE(File("PAXLY.LOG").find("Paxly V. 4.05 LOG FILE"), std::string::npos);
-  EXPECT_EQ(File("LOG.001"), "12/22/26 JOHN CALLER ************1111    10.60\r\n");
+  // The sysop's own log has the number whole, so that he can charge the order from it.
+  EXPECT_EQ(File("LOG.001"), "12/22/26 JOHN CALLER 4111111111111111    10.60\r\n");
   // Tax is 6% for a payer in the sysop's state: 10.00 + 0.60.
   EXPECT_EQ(File("DEMOPAY.TXT"), "\"John Caller\",4111111111111111,1228,10.60\r\n");
   EXPECT_TRUE(door_.FileExists("batch1.bat"));
-  for (const char* name : {"WC/receipt.1", "WC/lastchg.1", "PAXLY.LOG", "LOG.001",
-                           "GUESTLOG.001", "batch1.bat"}) {
+  for (const char* name : {"WC/receipt.1", "WC/lastchg.1", "GUESTLOG.001", "batch1.bat"}) {
     EXPECT_EQ(File(name).find("4111111111111111"), std::string::npos) << name;
   }
   // The basket is empty again, so leaving asks nothing.
@@ -150,8 +152,7 @@ TEST_F(RecordVisit, ACardOrderThroughDragonIsOneLineOfSysopChg) {
   EXPECT_TRUE(Logged("Updated SYSOP.CHG"));
   EXPECT_FALSE(door_.FileExists("DEMOPAY.TXT"));  // the custom processor's file: not this order
   EXPECT_NE(File("WC/receipt.1").find("Dragon Business Services"), std::string::npos);
-  for (const char* name : {"WC/receipt.1", "WC/lastchg.1", "PAXLY.LOG", "LOG.001",
-                           "GUESTLOG.001"}) {
+  for (const char* name : {"WC/receipt.1", "WC/lastchg.1", "GUESTLOG.001"}) {
     EXPECT_EQ(File(name).find("4111111111111111"), std::string::npos) << name;
   }
 }
@@ -189,8 +190,7 @@ TEST_F(RecordVisit, ACheckOrderThroughAtsStartsTheDaysFileAndItsSequence) {
   EXPECT_NE(receipt.find("Account Numb: ****5432\r\n"), std::string::npos) << receipt;
   EXPECT_NE(receipt.find("SSN.........: *****6789\r\n"), std::string::npos) << receipt;
   EXPECT_NE(receipt.find("Demo Merchant"), std::string::npos);
-  for (const char* name : {"WC/receipt.1", "WC/lastchg.1", "PAXLY.LOG", "LOG.001",
-                           "GUESTLOG.001"}) {
+  for (const char* name : {"WC/receipt.1", "WC/lastchg.1", "GUESTLOG.001"}) {
     EXPECT_EQ(File(name).find("98765432"), std::string::npos) << name;
     EXPECT_EQ(File(name).find("123456789"), std::string::npos) << name;
   }
@@ -256,7 +256,7 @@ TEST_F(RecordVisit, HostileTextTypedAtCardEntryStaysTextInEveryFile) {
     ++separators;
   }
   EXPECT_EQ(separators, 24u) << chg;
-  EXPECT_EQ(File("LOG.001"), "12 \"Main\", St @NUMB@ %PATH%|************1111\r\n");
+  EXPECT_EQ(File("LOG.001"), "12 \"Main\", St @NUMB@ %PATH%|4111111111111111\r\n");
   for (const char* name : {"SYSOP.CHG", "WC/receipt.1", "WC/lastchg.1", "PAXLY.LOG", "LOG.001",
                            "batch1.bat"}) {
     const std::string text = File(name);
@@ -303,6 +303,164 @@ TEST_F(RecordVisit, WithoutAnOrderTheOrderedScreenIsNotShown) {
   EXPECT_TRUE(door_.ExitsWith(0));
   EXPECT_EQ(door_.CallerBytes().find("it is on its way"), std::string::npos);
   EXPECT_FALSE(door_.FileExists("PAXLY.LOG"));
+}
+
+// Visits of one node one after the other on a board that runs no batch file, with paxdsz
+// as the protocol driver.
+class NodeVisits : public RecordVisit {
+ protected:
+  DemoStoreOptions Demo() const override {
+    DemoStoreOptions demo = RecordVisit::Demo();
+    demo.protocol_driver = PAXDSZ_PATH;
+    return demo;
+  }
+
+  // From the main menu on, after an order: out through the ordered screen.
+  void Leave() {
+    door_.TypeCaller("q");
+    ASSERT_TRUE(door_.WaitForCallerText("Thank you for your order, it is on its way!"));
+    door_.TypeCaller(" ");
+  }
+
+  // A visit that buys the silver membership by card and leaves.
+  void SilverVisit(const DoorOptions& options) {
+    StartToMenu(options);
+    BuyWithCard();
+    ASSERT_TRUE(door_.WaitForCallerTextAt(12, 18, "<<      YOUR ORDER HAS BEEN RECORDED!      >>"));
+    ASSERT_TRUE(WaitMenu());
+    Leave();
+  }
+
+  // The folders of UNPOSTED, by name.
+  std::vector<fs::path> Unposted() const {
+    std::vector<fs::path> folders;
+    if (!door_.FileExists("UNPOSTED")) return folders;
+    for (const auto& entry : fs::directory_iterator(door_.PathOf("UNPOSTED"))) {
+      folders.push_back(entry.path());
+    }
+    std::sort(folders.begin(), folders.end());
+    return folders;
+  }
+};
+
+// The first caller's receipt and notice were never posted (no batch file ran): the second
+// caller's visit puts them away for the sysop before it starts, and the receipt the second
+// caller downloads holds his own order only.
+TEST_F(NodeVisits, TheNextCallerDownloadsHisOwnReceiptOnlyAndTheLastOnesAreKeptForTheSysop) {
+  SilverVisit(Options());
+  ASSERT_TRUE(door_.ExitsWith(0));
+  faketime_.clear();  // lrzsz keeps its own time
+  ASSERT_NE(File("WC/receipt.1").find("Silver membership"), std::string::npos);
+
+  SilentFileProblemReporter reporter;
+  DoorPreferences prefs = LoadDoorPreferences(door_.Dir(), reporter);
+  prefs.DownloadReceipt = true;
+  SaveDoorPreferences(door_.Dir(), prefs);
+  StartToMenu();
+  TagGoldMembership();
+  PayByCard();
+  ASSERT_TRUE(door_.WaitForCallerText("Your receipt is ready for you.", std::chrono::seconds(20)));
+  ASSERT_TRUE(door_.WaitForCallerText("uit (Don't download!)"));
+  door_.TypeCaller("z");
+  const fs::path caller_dir = door_.PathOf("caller");  // the caller's own machine
+  fs::create_directories(caller_dir);
+  const std::optional<ExitStatus> rz =
+      door_.RunOnCallerLine({"rz", "-q"}, caller_dir, std::chrono::seconds(60));
+  ASSERT_TRUE(rz && rz->exited && rz->code == 0) << (rz ? rz->Describe() : "killed");
+  ASSERT_TRUE(WaitMenu());
+  Leave();
+  ASSERT_TRUE(door_.ExitsWith(0));
+
+  const std::string received = File("caller/receipt.1");
+  EXPECT_NE(received.find("Gold membership"), std::string::npos) << received;
+  EXPECT_EQ(received.find("Silver membership"), std::string::npos) << received;
+  EXPECT_EQ(received, File("WC/receipt.1"));
+  EXPECT_FALSE(door_.FileExists("OUTBOX.1"));
+
+  const std::vector<fs::path> unposted = Unposted();
+  ASSERT_EQ(unposted.size(), 1u);
+  EXPECT_EQ(unposted[0].filename().string().rfind("1-", 0), 0u) << unposted[0];
+  const fs::path first = fs::path("UNPOSTED") / unposted[0].filename();
+  EXPECT_NE(File((first / "receipt.1").string()).find("Silver membership"), std::string::npos);
+  EXPECT_NE(File((first / "lastchg.1").string()).find("Silver membership"), std::string::npos);
+  EXPECT_TRUE(door_.FileExists((first / "batch1.bat").string()));
+  EXPECT_EQ(fs::status(unposted[0]).permissions() & fs::perms::all, fs::perms::owner_all);
+  EXPECT_TRUE(Logged("Unposted receipt and notice of node 1 moved to " + first.string()));
+}
+
+// After each visit with an order the sysop's delivery command gets the receipt and notice
+// once the caller's line is closed. Delivered (status 0), the door removes them; otherwise
+// (a failure, a command that hangs, one that is missing) they are kept for the sysop, and
+// the door's exit status is the visit's.
+TEST_F(NodeVisits, TheDeliveryCommandGetsTheFilesAndTheyAreRemovedOnlyWhenItSucceeds) {
+  const fs::path command = door_.PathOf("deliver");
+  const fs::path out = door_.PathOf("out");
+  fs::create_directories(out);
+  struct Case {
+    const char* name;
+    const char* script;  // null: no such program
+    bool delivered;
+  };
+  const Case cases[] = {
+      {"delivers", "cp \"$PAXLY_RECEIPT\" \"$PAXLY_NOTICE\" \"$OUT\" || exit 1\n"
+                   "env | grep '^PAXLY_' > \"$OUT/env\"\necho delivered",
+       true},
+      {"fails", "echo 'mail host unreachable' >&2\nexit 1", false},
+      {"hangs", "trap '' TERM\nsleep 600", false},
+      {"missing", nullptr, false},
+  };
+  DoorOptions options = Options();
+  options.env["PAXLY_POST_COMMAND"] = command.string();
+  options.env["OUT"] = out.string();
+  std::size_t kept = 0;
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    fs::remove(command);
+    if (c.script) {
+      std::ofstream(command) << "#!/bin/sh\n" << c.script << "\n";
+      fs::permissions(command, fs::perms::owner_all);
+    }
+    SilverVisit(options);
+    // The caller is let go before the command runs, however long it takes.
+    ASSERT_TRUE(door_.WaitUntil([&] { return door_.CallerLineClosed(); }, "the line closed"));
+    ASSERT_TRUE(door_.ExitsWith(0, std::chrono::seconds(60)));
+    EXPECT_FALSE(door_.FileExists("WC/receipt.1"));
+    EXPECT_FALSE(door_.FileExists("WC/lastchg.1"));
+    const std::vector<fs::path> unposted = Unposted();
+    if (c.delivered) {
+      EXPECT_NE(File("out/receipt.1").find("Silver membership"),
+                std::string::npos);
+      EXPECT_NE(File("out/lastchg.1").find("Silver membership"),
+                std::string::npos);
+      const std::string env = File("out/env");
+      EXPECT_NE(env.find("PAXLY_CALLER=JOHN CALLER\n"), std::string::npos) << env;
+      EXPECT_NE(env.find("PAXLY_NODE=1\n"), std::string::npos) << env;
+      EXPECT_TRUE(Logged("Delivered RECEIPT.1 and LASTCHG.1 through " + command.string()));
+      EXPECT_EQ(unposted.size(), kept);
+    } else {
+      ASSERT_EQ(unposted.size(), ++kept);
+      const fs::path folder = unposted.back();
+      const fs::path kept_receipt = fs::path("UNPOSTED") / folder.filename() / "receipt.1";
+      EXPECT_NE(File(kept_receipt.string()).find("Silver membership"), std::string::npos);
+      EXPECT_TRUE(fs::exists(folder / "lastchg.1"));
+      EXPECT_TRUE(Logged("Delivery command " + command.string() + " failed ("));
+    }
+  }
+}
+
+// A leftover that cannot be put away ends the visit before the caller can order, with the
+// run-time error naming what failed, and the leftover stays where it was.
+TEST_F(NodeVisits, ALeftoverThatCannotBePutAwayIsTheRunTimeError) {
+  door_.WriteFile("WC/receipt.1", "an earlier caller's receipt\r\n");
+  door_.WriteFile("UNPOSTED", "a file where the folder should be");
+  ASSERT_TRUE(door_.Start(Options()));
+  ASSERT_TRUE(door_.WaitForCallerText("Press [Any Key] to continue!"));
+  door_.TypeCaller(" ");
+  EXPECT_TRUE(door_.ExitsWith(1));
+  EXPECT_TRUE(door_.Sysop().Contains("Run-time I/O error: ")) << door_.Report();
+  EXPECT_TRUE(door_.Sysop().Contains("UNPOSTED")) << door_.Report();
+  EXPECT_EQ(File("WC/receipt.1"), "an earlier caller's receipt\r\n");
+  EXPECT_EQ(door_.CallerBytes().find("an earlier caller"), std::string::npos);
 }
 
 }  // namespace

@@ -14,6 +14,7 @@
 #include "door/screen/text_lines.h"
 #include "door/screen/text_utils.h"
 #include "door/store/download.h"
+#include "door/store/node_postings.h"
 #include "door/store/order_table.h"
 #include "door/store/store.h"
 #include "door/store/store_text.h"
@@ -42,10 +43,6 @@ std::optional<std::vector<std::string>> ReadOptionalLines(Store& store, std::str
               " characters: cut");
   }
   return lines;
-}
-
-std::string HomeFile(const Store& store, const std::string& stem) {
-  return store.records.system.WildcatHome + stem + store.state.NodeId;
 }
 
 void WriteCustomLog(Store& store, const PaymentInfo& payment) {
@@ -94,9 +91,11 @@ void RecordingBox(Store& store, std::string_view text) {
   store.io.SendText(text);
 }
 
+// The receipt offered is this visit's only: RECEIPT.n may still hold what earlier visits
+// left there, and those are other callers' names, addresses and numbers.
 void OfferReceipt(Store& store) {
   Screen& s = store.screen;
-  const std::string receipt = store.records.system.WildcatHome + "receipt." + store.state.NodeId;
+  const std::string receipt = WriteReceiptCopy(store);
   do {
     store.io.SetColor(15, 0);
     store.io.ClearScreen();
@@ -106,7 +105,9 @@ void OfferReceipt(Store& store) {
     TextAt(store, 7, 3, "Your receipt is ready for you. If you would like to you may download");
     TextAt(store, 7, 4, "it right now.    Simply select your protocol, or if you would rather");
     TextAt(store, 7, 5, "not download your receipt then select [Q]uit to the Main Menu.......");
-  } while (!DownloadFile(store, receipt));
+    // A local visit has nobody to send it to: told once, not asked again and again.
+  } while (!DownloadFile(store, receipt) && store.io.Remote());
+  RemoveReceiptCopy(store);
 }
 
 }  // namespace
@@ -128,13 +129,12 @@ void WriteOrderFiles(Store& store, PaymentInfo& payment, const UpgradeOutcome& u
   const std::string& node = store.state.NodeId;
 
   store.Log("Created RECEIPT." + node);
-  store.AppendShared(HomeFile(store, "receipt."), ReceiptText(store, payment, table.text));
+  AppendReceipt(store, ReceiptText(store, payment, table.text));
 
   store.Log("Created LASTCHG." + node);
   const std::optional<std::vector<std::string>> notice = ReadOptionalLines(store, "snotice.txt");
-  store.AppendShared(HomeFile(store, "lastchg."),
-               SysopNoticeText(store, payment, table.text, upgrades, notice.has_value(),
-                               notice.value_or(std::vector<std::string>{})));
+  AppendNotice(store, SysopNoticeText(store, payment, table.text, upgrades, notice.has_value(),
+                                      notice.value_or(std::vector<std::string>{})));
 
   WriteBatchFile(store);
 

@@ -58,23 +58,97 @@ TEST_F(RecordOrderTest, CheckOrderThroughAtsGoldenFiles) {
   EXPECT_FALSE(fs::exists(DoorFile("SYSOP.CHG")));
 }
 
-TEST_F(RecordOrderTest, SecretsInFullOnlyInTheProcessorsOwnerOnlyRecord) {
-  CardOrder();
-  WriteFile(DoorFile("LOG.DAT"), "@CALLER@ paid with @NUMB@\r\n");
-  RecordOrder(store_, payment_, {});
+// The digits of `text` with the blanks and dashes that group them taken out.
+std::string Ungrouped(std::string text) {
+  std::erase_if(text, [](char c) { return c == ' ' || c == '-'; });
+  return text;
+}
+
+// Every processor path leaves each secret of the payment whole in at least one owner-only
+// file of the sysop's, so the order can be charged, and in none of the files a caller or a
+// message base reaches (the receipt, the notice, the batch that posts them, the activity log).
+TEST_F(RecordOrderTest, SecretsInFullInASysopFileAndInNoneTheCallerReaches) {
+  struct Case {
+    const char* name;
+    bool check;
+    bool us_bank;
+    PaymentProcessor processor;
+    const char* custom_template;  // CUSTOM.TXT's first line; null: no CUSTOM.TXT
+    const char* log_template;     // LOG.DAT; null: none
+  };
+  const Case cases[] = {
+      {"card through Dragon", false, true, PaymentProcessor::kDragon, nullptr, nullptr},
+      {"check through Dragon", true, true, PaymentProcessor::kDragon, nullptr, nullptr},
+      {"card through Custom with CUSTOM.TXT", false, true, PaymentProcessor::kCustom,
+       "@NAME@,@NUMB@,@EXPIRE@", nullptr},
+      {"card through Custom without CUSTOM.TXT", false, true, PaymentProcessor::kCustom, nullptr,
+       nullptr},
+      {"check through Custom with CUSTOM.TXT", true, true, PaymentProcessor::kCustom,
+       "@ROUTE@,@CSNUM@,@SSN@", nullptr},
+      {"check through Custom without CUSTOM.TXT", true, true, PaymentProcessor::kCustom, nullptr,
+       nullptr},
+      {"Canadian check through Custom without CUSTOM.TXT", true, false,
+       PaymentProcessor::kCustom, nullptr, nullptr},
+      {"card through ATS", false, true, PaymentProcessor::kAts, nullptr, nullptr},
+      {"check through ATS", true, true, PaymentProcessor::kAts, nullptr, nullptr},
+      {"card through Custom, the sysop's LOG.DAT asks for it", false, true,
+       PaymentProcessor::kCustom, nullptr, "@CALLER@ @NUMB@"},
+  };
   const fs::perms owner_only = fs::perms::owner_read | fs::perms::owner_write;
-  for (const fs::path& file : {HomeFile("receipt.7"), HomeFile("lastchg.7"), DoorFile("PAXLY.LOG"),
-                               DoorFile("LOG.007"), DoorFile("GUESTLOG.007")}) {
-    EXPECT_EQ(ReadFile(file).find("4111111111111111"), std::string::npos) << file;
-    EXPECT_EQ(ReadFile(file).find("411111"), std::string::npos) << file;
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    for (const auto& entry : fs::directory_iterator(dir_.path())) {
+      if (entry.is_regular_file()) fs::remove(entry.path());
+    }
+    for (const char* name : {"receipt.7", "lastchg.7"}) fs::remove(HomeFile(name));
+    records_.card.CustomDropFileName = "ORDERS.CSV";
+    if (c.custom_template) {
+      WriteFile(DoorFile("CUSTOM.TXT"), std::string(c.custom_template) + "\r\n");
+    }
+    if (c.log_template) WriteFile(DoorFile("LOG.DAT"), std::string(c.log_template) + "\r\n");
+    payment_ = PaymentInfo{};
+    std::vector<std::string> secrets;
+    if (c.check) {
+      CheckOrder();
+      payment_.UsBank = c.us_bank;
+      payment_.UsesSsn = c.us_bank;
+      payment_.Ssn = c.us_bank ? "987654321" : "";
+      if (!c.us_bank) payment_.DriversLicense = "D9988776";
+      secrets = {"123456789012"};
+      if (c.us_bank) secrets.push_back("987654321");
+    } else {
+      CardOrder();
+      secrets = {"4111111111111111"};
+    }
+    payment_.Processor = c.processor;
+    RecordOrder(store_, payment_, {});
+
+    std::vector<fs::path> sysop_files;
+    for (const auto& entry : fs::directory_iterator(dir_.path())) {
+      const std::string name = entry.path().filename().string();
+      if (!entry.is_regular_file() || name == "CUSTOM.TXT" || name == "LOG.DAT" ||
+          name == "ATS.SEQ" || name == "GUESTLOG.007" || name == "batch7.bat") {
+        continue;
+      }
+      sysop_files.push_back(entry.path());
+    }
+    for (const std::string& secret : secrets) {
+      bool charged = false;
+      for (const fs::path& file : sysop_files) {
+        if (Ungrouped(ReadFile(file)).find(secret) == std::string::npos) continue;
+        charged = true;
+        EXPECT_EQ(fs::status(file).permissions(), owner_only) << file;
+      }
+      EXPECT_TRUE(charged) << secret << " is in no file of the sysop's";
+      for (const fs::path& file : {HomeFile("receipt.7"), HomeFile("lastchg.7"),
+                                   DoorFile("GUESTLOG.007"), DoorFile("batch7.bat")}) {
+        ASSERT_TRUE(fs::exists(file)) << file;
+        const std::string text = Ungrouped(ReadFile(file));
+        EXPECT_EQ(text.find(secret), std::string::npos) << file;
+        EXPECT_EQ(text.find(secret.substr(0, 5)), std::string::npos) << file;
+      }
+    }
   }
-  EXPECT_EQ(DoorText("LOG.007"), "John Doe paid with ************1111\r\n");
-  EXPECT_NE(DoorText("SYSOP.CHG").find("\"4111111111111111\""), std::string::npos);
-  for (const char* name : {"SYSOP.CHG", "PAXLY.LOG", "LOG.007", "batch7.bat"}) {
-    EXPECT_EQ(fs::status(DoorFile(name)).permissions(), owner_only) << name;
-  }
-  EXPECT_EQ(fs::status(HomeFile("receipt.7")).permissions(), owner_only);
-  EXPECT_EQ(fs::status(HomeFile("lastchg.7")).permissions(), owner_only);
 }
 
 TEST_F(RecordOrderTest, CheckThroughDragonHasNoCardFieldsAndTheCheckKind) {
@@ -180,6 +254,19 @@ TEST_F(RecordOrderTest, TheReceiptIsOfferedForDownloadWhenTheSysopAllowsIt) {
   EXPECT_NE(RowText(2, 5, 76).find("RECEIPT"), std::string::npos);
   EXPECT_TRUE(state_.OrderRecordedThisCall);
   EXPECT_TRUE(basket_.Empty());
+  EXPECT_FALSE(fs::exists(DoorFile("OUTBOX.7")));  // the download's copy is gone again
+}
+
+// A local visit cannot receive a file: the offer ends after the door has said so, where it
+// used to come back for ever.
+TEST_F(RecordOrderTest, ALocalVisitIsOfferedTheReceiptOnce) {
+  CardOrder();
+  records_.preferences.DownloadReceipt = true;
+  caller_.ConnectSpeed = 0;
+  RecordOrder(store_, payment_, {});
+  EXPECT_TRUE(state_.OrderRecordedThisCall);
+  EXPECT_TRUE(basket_.Empty());
+  EXPECT_FALSE(fs::exists(DoorFile("OUTBOX.7")));
 }
 
 TEST_F(RecordOrderTest, NothingHappensForAnUnconfirmedOrAbortedPayment) {

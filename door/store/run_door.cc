@@ -14,6 +14,7 @@
 #include "door/store/bad_names.h"
 #include "door/store/codes_lock_reporter.h"
 #include "door/store/main_menu.h"
+#include "door/store/node_postings.h"
 
 namespace paxly {
 namespace {
@@ -66,6 +67,7 @@ void Visit(Store& store, const std::vector<std::string>& params) {
   io.SetColor(15, 0);
   io.ClearScreen();
   LogVisitStart(store);
+  PutAwayLeftovers(store);
   if (IsBadName(store)) {
     store.Log("Name found in BADNAMES.LST");
     io.SetColor(15, 0);
@@ -180,22 +182,40 @@ void LogFailure(Store& store, const std::string& failed_entry_text) {
 
 int RunDoor(int argc, char** argv, StoreHooks hooks) {
   const std::vector<std::string> params(argv + std::min(argc, 1), argv + argc);
-  return RunDoorProgram(argc, argv, [&](DoorIo& io) { RunVisit(io, params, hooks); });
+  VisitPostings postings;
+  return RunDoorProgram(
+      argc, argv, [&](DoorIo& io) { RunVisit(io, params, hooks, &postings); },
+      [&postings](DoorIo& io, const SignalFlags& signals) {
+        Calendar calendar(io.TimeSource());
+        Screen screen(io, calendar);
+        DoorServices services(screen, calendar, postings.node);
+        DeliverPostings(io, services, calendar, postings, &signals);
+      });
 }
 
-void RunVisit(DoorIo& io, const std::vector<std::string>& params, StoreHooks hooks) {
+void RunVisit(DoorIo& io, const std::vector<std::string>& params, StoreHooks hooks,
+              VisitPostings* postings) {
   Calendar calendar(io.TimeSource());
   Screen screen(io, calendar);
   DoorServices services(screen, calendar);
   StoreParts parts(io, screen, services, calendar, std::move(hooks));
   Store& store = parts.store;
+  // Taken at every end, before the store goes: the delivery runs after the exit handler.
+  auto keep_postings = [&] {
+    if (postings != nullptr && !store.state.NodeId.empty()) *postings = PostingsOf(store);
+  };
   try {
     Visit(store, params);
+    keep_postings();
   } catch (const FileIoError& error) {
+    keep_postings();
     // An unexpected failure on a file: say which and why, where the sysop and the BBS's log
     // will see it, and end through the exit handler.
     io.LocalMessage("Run-time I/O error: " + error.file() + ": " + error.reason());
     throw DoorExit{kRuntimeErrorExitCode};
+  } catch (...) {
+    keep_postings();
+    throw;
   }
 }
 

@@ -8,6 +8,7 @@
 #include "common/version.h"
 #include "door/link/caller_io.h"
 #include "door/link/door_main.h"
+#include "door/store/post_command.h"
 #include "door/store/store.h"
 
 namespace paxly {
@@ -24,8 +25,10 @@ inline constexpr int kRuntimeErrorExitCode = 1;
 int RunDoor(int argc, char** argv, StoreHooks hooks = {});
 
 // Everything after StartDoor, on a started `io`. `params` are the command-line parameters
-// after the program name. Every end unwinds as DoorExit.
-void RunVisit(DoorIo& io, const std::vector<std::string>& params, StoreHooks hooks = {});
+// after the program name. Every end unwinds as DoorExit. However it ends, what the visit
+// leaves for the delivery command goes into `postings` when given.
+void RunVisit(DoorIo& io, const std::vector<std::string>& params, StoreHooks hooks = {},
+              VisitPostings* postings = nullptr);
 
 // The start-up part: loads the configuration files and fills StoreState.
 void InitVisit(Store& store, const std::vector<std::string>& params);

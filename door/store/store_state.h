@@ -24,6 +24,11 @@ struct StoreState {
   bool LogoffChosen = false;
   bool QuitChosen = false;
   bool OrderRecordedThisCall = false;  // once set it stays set
+  // What this visit appended to the node's receipt (orders and codes alike): the whole of
+  // what its download offers. Whether it wrote the receipt or the notice at all.
+  std::string VisitReceipt;
+  bool ReceiptWritten = false;
+  bool NoticeWritten = false;
 };
 
 }  // namespace paxly

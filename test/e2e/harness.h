@@ -140,7 +140,9 @@ class DoorProcess {
   void WriteDoorConfig(DoorConfig config = {}, const std::string& name = "door.cfg") const;
   void WriteDoorSys(const DoorSys& fields = {}, const std::string& name = "DOOR.SYS") const;
 
-  // Starts the program with the door directory as its working directory.
+  // Starts the program with the door directory as its working directory. Once the program
+  // has ended it may be started again, in the same directory on new ends (the next visit on
+  // the node): the screens and everything received start afresh.
   testing::AssertionResult Start(const DoorOptions& options);
   int Pid() const { return pid_; }
 
@@ -221,6 +223,7 @@ class DoorProcess {
   testing::AssertionResult OpenCallerLine(Fds& fds, std::map<std::string, std::string>& env);
   testing::AssertionResult OpenConsole(Fds& fds, std::map<std::string, std::string>& env);
   void Reap(bool block);
+  void EndOfVisit();
   void WriteAll(int& fd, std::string_view bytes, const char* what);
   void AnswerQueries();
 

@@ -334,7 +334,8 @@ testing::AssertionResult DoorProcess::OpenConsole(Fds& fds,
 }
 
 testing::AssertionResult DoorProcess::Start(const DoorOptions& options) {
-  if (pid_ > 0) return testing::AssertionFailure() << "Start called twice";
+  if (pid_ > 0 && !status_) return testing::AssertionFailure() << "Start called twice";
+  if (pid_ > 0) EndOfVisit();
   if (dir_.empty()) return testing::AssertionFailure() << "no door directory";
   options_ = options;
   if (access(options.program.c_str(), X_OK) != 0) {
@@ -395,6 +396,26 @@ testing::AssertionResult DoorProcess::Start(const DoorOptions& options) {
     if (fd >= 0) SetNonBlocking(fd);
   }
   return testing::AssertionSuccess();
+}
+
+void DoorProcess::EndOfVisit() {
+  for (int* fd : {&pidfd_, &caller_fd_, &pty_slave_keep_, &console_slave_keep_, &listen_fd_,
+                  &console_fd_, &stderr_fd_, &stdout_fd_}) {
+    CloseFd(*fd);
+  }
+  pid_ = -1;
+  status_.reset();
+  caller_eof_ = false;
+  caller_lent_ = false;
+  // Both screens reset (RIS) and blank, as a new caller and a new console would find them.
+  caller_screen_.Feed("\x1b" "c");
+  sysop_screen_.Feed("\x1b" "c");
+  caller_screen_.TakeOutput();
+  sysop_screen_.TakeOutput();
+  caller_bytes_.clear();
+  console_bytes_.clear();
+  stderr_text_.clear();
+  stdout_text_.clear();
 }
 
 void DoorProcess::Reap(bool block) {
