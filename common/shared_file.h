@@ -91,6 +91,9 @@ class SharedFile {
   // any size (a sparse one of terabytes) costs at most `limit` bytes of memory.
   std::string ReadUpTo(std::int64_t offset, std::size_t limit) const;
   void WriteAt(std::int64_t offset, ConstByteSpan bytes);
+  // Writes `bytes` at the end in one go. When they cannot all be written (no space, a file
+  // size limit) the file is cut back to its size before the call, so it holds the whole block
+  // or none of it, and FileIoError is thrown.
   void Append(ConstByteSpan bytes);
   void Append(std::string_view text);
   void Truncate(std::int64_t size);

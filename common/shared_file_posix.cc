@@ -193,11 +193,23 @@ void SharedFile::WriteAt(std::int64_t offset, ConstByteSpan bytes) {
 }
 
 void SharedFile::Append(ConstByteSpan bytes) {
+  // A block that cannot be written whole (a full disk, a size limit) is taken back out, so
+  // the file ends as it did before and the next block is not glued onto half of this one.
+  // The appender holds the file's exclusive lock, so its end is this block's start.
+  const std::int64_t old_size = Size();
   std::size_t done = 0;
   while (done < bytes.size()) {
     const ssize_t n = ::write(fd_, bytes.data() + done, bytes.size() - done);
     if (n < 0 && errno == EINTR) continue;
-    if (n <= 0) Fail("write");
+    if (n <= 0) {
+      const int error = n < 0 ? errno : ENOSPC;
+      if (done > 0) {
+        while (::ftruncate(fd_, static_cast<off_t>(old_size)) != 0 && errno == EINTR) {
+        }
+      }
+      errno = error;
+      Fail("write");
+    }
     done += static_cast<std::size_t>(n);
   }
 }
