@@ -90,6 +90,8 @@ class SharedFile {
   // Reads from `offset` to the end of the file, but no more than `limit` bytes: a file of
   // any size (a sparse one of terabytes) costs at most `limit` bytes of memory.
   std::string ReadUpTo(std::int64_t offset, std::size_t limit) const;
+  // Writes `bytes` at `offset`; at or past the end of the file a failure cuts the file back
+  // as Append does.
   void WriteAt(std::int64_t offset, ConstByteSpan bytes);
   // Writes `bytes` at the end in one go. When they cannot all be written (no space, a file
   // size limit) the file is cut back to its size before the call, so it holds the whole block
@@ -107,6 +109,8 @@ class SharedFile {
  private:
   SharedFile(std::filesystem::path path, int fd) : path_(std::move(path)), fd_(fd) {}
   [[noreturn]] void Fail(const char* what) const;
+  // After a failed write: back to `size`, quietly (the write's error is the one to report).
+  void CutBack(std::int64_t size);
 
   std::filesystem::path path_;
   int fd_ = -1;

@@ -182,13 +182,25 @@ std::string SharedFile::ReadUpTo(std::int64_t offset, std::size_t limit) const {
 }
 
 void SharedFile::WriteAt(std::int64_t offset, ConstByteSpan bytes) {
+  // A write at the end is an append, and like Append leaves the whole block or none of it.
+  const std::int64_t old_size = Size();
   std::size_t done = 0;
   while (done < bytes.size()) {
     const ssize_t n = ::pwrite(fd_, bytes.data() + done, bytes.size() - done,
                                static_cast<off_t>(offset + static_cast<std::int64_t>(done)));
     if (n < 0 && errno == EINTR) continue;
-    if (n <= 0) Fail("write");
+    if (n <= 0) {
+      const int error = n < 0 ? errno : ENOSPC;
+      if (offset >= old_size) CutBack(old_size);
+      errno = error;
+      Fail("write");
+    }
     done += static_cast<std::size_t>(n);
+  }
+}
+
+void SharedFile::CutBack(std::int64_t size) {
+  while (::ftruncate(fd_, static_cast<off_t>(size)) != 0 && errno == EINTR) {
   }
 }
 
@@ -203,10 +215,7 @@ void SharedFile::Append(ConstByteSpan bytes) {
     if (n < 0 && errno == EINTR) continue;
     if (n <= 0) {
       const int error = n < 0 ? errno : ENOSPC;
-      if (done > 0) {
-        while (::ftruncate(fd_, static_cast<off_t>(old_size)) != 0 && errno == EINTR) {
-        }
-      }
+      if (done > 0) CutBack(old_size);
       errno = error;
       Fail("write");
     }

@@ -41,6 +41,17 @@ SharedFile DoorServices::OpenShared(std::string_view path, NewFileMode new_file_
                            new_file_mode});
 }
 
+std::optional<SharedFile> DoorServices::TryOpenShared(std::string_view path,
+                                                      std::string& reason) {
+  RetryResult result = OpenWithRetry(
+      Resolve(path),
+      {Access::kAppend, Sharing::kDenyWrite, Creation::kCreateIfMissing, NewFileMode::kOwnerOnly},
+      LockRetryPolicy{}, *this, wait_clock_);
+  if (result.outcome == RetryOutcome::kOpened) return std::move(*result.last.file);
+  reason = result.last.reason.empty() ? "cannot be opened" : result.last.reason;
+  return std::nullopt;
+}
+
 SharedFile DoorServices::OpenLocked(std::string_view path, const OpenOptions& options) {
   RetryResult result =
       OpenWithRetry(Resolve(path), options, LockRetryPolicy{}, *this, wait_clock_);
@@ -60,8 +71,17 @@ void DoorServices::LogActivity(std::string_view text, bool indent) {
   SharedFile log = OpenShared(LogName());
   // Entries take texts from files and from the caller (names, profiles, categories); a
   // control character among them would reach whoever reads the log on a terminal.
-  log.Append(BlankedControls(indent ? EventEntry(text) : std::string(text)) + "\r\n");
-  log.Close();
+  try {
+    log.Append(BlankedControls(indent ? EventEntry(text) : std::string(text)) + "\r\n");
+    log.Close();
+  } catch (const FileIoError& error) {
+    io_.LocalConsole().LocalMessage(std::string(error.what()));
+  }
+}
+
+void DoorServices::WarnSysop(std::string_view text) {
+  io_.LocalConsole().LocalMessage(std::string(text));
+  LogActivity(text, true);
 }
 
 void DoorServices::FatalFileError(const std::string& path) { FatalBox(path); }

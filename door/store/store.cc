@@ -1,6 +1,9 @@
 #include "door/store/store.h"
 
+#include <optional>
 #include <utility>
+
+#include "common/file_io_error.h"
 
 #include "door/store/basket_screens.h"
 #include "door/store/store_text.h"
@@ -40,6 +43,22 @@ void Store::AppendShared(std::string_view path, std::string_view block) {
   SharedFile file = services.OpenShared(path);
   file.Append(block);
   file.Close();
+}
+
+bool Store::RecordShared(std::string_view path, std::string_view block, std::string_view what) {
+  std::string reason;
+  try {
+    if (std::optional<SharedFile> file = services.TryOpenShared(path, reason)) {
+      file->Append(block);
+      file->Close();
+      return true;
+    }
+  } catch (const FileIoError& error) {
+    reason = error.what();
+  }
+  services.WarnSysop("NOT RECORDED in " + std::string(path) + " (" + reason + "): " +
+                     std::string(what));
+  return false;
 }
 
 NodeLocation Store::CallerNode() const {
