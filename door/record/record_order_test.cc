@@ -258,5 +258,20 @@ TEST_F(RecordOrderTest, AProcessorsFileOnAFullDiskKeepsItsOldBytesAndTheOtherRec
   EXPECT_EQ(DoorText("ORDERS.CSV"), std::string(4990, 'x'));
 }
 
+// ATS.SEQ is replaced in one step: a write that fails (here every file is held to a few
+// bytes) leaves the old numbers, never an empty file that would restart the day's names.
+TEST_F(RecordOrderTest, AtsSequenceKeepsItsNumbersWhenItsRewriteFails) {
+  CheckOrder();
+  WriteFile(DoorFile("ATS.SEQ"), "46375\r\n3\r\n");
+  EXPECT_EXIT(
+      {
+        paxly::testing::LimitFileSize(8);
+        RecordOrder(store_, payment_, {});
+        std::exit(7);
+      },
+      ::testing::ExitedWithCode(7), "");
+  EXPECT_EQ(DoorText("ATS.SEQ"), "46375\r\n3\r\n");
+}
+
 }  // namespace
 }  // namespace paxly
