@@ -77,6 +77,16 @@ ItemRecord ItemFiles::ReadItem(char letter, std::int32_t position) {
   return ItemRecord::Decode(record);
 }
 
+std::optional<ItemRecord> ItemFiles::TryReadItem(char letter, std::int32_t position) {
+  RecordFile file(OpenItemFile(letter, Access::kRead), kItemRecordSize);
+  if (position < 0 || position >= file.Count()) return std::nullopt;
+  std::array<std::uint8_t, kItemRecordSize> record;
+  file.Seek(position);
+  file.Read(record);
+  file.Close();
+  return ItemRecord::Decode(record);
+}
+
 void ItemFiles::WriteItem(char letter, std::int32_t position, const ItemRecord& item) {
   const auto record = item.Encode();
   RecordFile file(OpenItemFile(letter, Access::kReadWrite), kItemRecordSize);

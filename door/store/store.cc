@@ -28,8 +28,15 @@ void MakeShowable(StoreRecords& records) {
   records.preferences.CurrencySign = BlankedControls(std::move(records.preferences.CurrencySign));
 }
 
-void Store::ReadItem(std::int32_t position) {
-  item = ShowableItem(items.ReadItem(state.CurrentCategory, position));
+bool Store::ReadItem(std::int32_t position) {
+  std::optional<ItemRecord> read = items.TryReadItem(state.CurrentCategory, position);
+  if (!read) {
+    state.ItemCount = items.CountItems(state.CurrentCategory);
+    screen.FlashHint("That item is no longer offered");
+    return false;
+  }
+  item = ShowableItem(std::move(*read));
+  return true;
 }
 
 StoreParts::StoreParts(DoorIo& io, Screen& screen, DoorServices& services,

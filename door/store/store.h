@@ -68,8 +68,10 @@ struct Store {
   // on, so the records after it are still written.
   bool RecordShared(std::string_view path, std::string_view block, std::string_view what);
   // Reads the item at `position` of the current category into the buffer, its shown texts
-  // made safe to draw (ShowableItem).
-  void ReadItem(std::int32_t position);
+  // made safe to draw (ShowableItem). The sysop may delete items while a caller browses:
+  // when the item is gone, the category is counted again (state.ItemCount), the caller is
+  // told it is no longer offered, and the result is false.
+  bool ReadItem(std::int32_t position);
   const std::string& CallerProfile() const { return account.profile; }
   // The DOS path mapping with the door's environment (PAXLY_DRIVE_x).
   EnvironmentLookup Lookup() const {
