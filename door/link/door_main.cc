@@ -4,9 +4,12 @@
 #include <string>
 #include <vector>
 
+#include "platform/process.h"
+
 namespace paxly {
 
 int RunDoorProgram(int argc, char** argv, const std::function<void(DoorIo&)>& visit) {
+  ForbidCoreDumps();
   const Environment environment = CurrentEnvironment();
   SignalFlags signals;
   InstallSignalHandlers(signals);
