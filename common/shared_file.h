@@ -58,7 +58,8 @@ enum class OpenStatus {
   kNotFound,           // no file by that name (or a directory on the path is missing)
   kHeldByAnotherNode,  // a conflicting lock
   kNotRegularFile,     // a directory, FIFO, device or socket by that name: never opened
-  kFailed,             // any other failure: permissions, no space ...
+  kPermissionDenied,   // no permission, or a read-only file system: waiting cannot help
+  kFailed,             // any other failure: no space ...
 };
 
 struct OpenResult;  // below: it holds a SharedFile
@@ -141,6 +142,9 @@ class FileProblemReporter {
   // `file` and end the program (the door throws DoorExit). Must not return; if it does, the
   // caller throws FileIoError instead.
   virtual void FatalFileError(const std::string& file) = 0;
+  // The same for a file the program may not open (permissions, a read-only store), which a
+  // program may name as such; by default the framed error above.
+  virtual void FatalPermissionDenied(const std::string& file) { FatalFileError(file); }
 };
 
 // For a program that writes a directory nobody else uses (the demo store, benchmarks): there
@@ -198,8 +202,8 @@ struct RetryResult {
 };
 
 // Calls `try_open` until it opens the file, reports kNotFound, or max_attempts attempts have
-// been counted. kNotRegularFile gives up at once (waiting never makes a FIFO a file); any
-// other failure counts as busy. The first failure is attempt
+// been counted. kNotRegularFile and kPermissionDenied give up at once (waiting never makes a
+// FIFO a file, nor a read-only store writable); any other failure counts as busy. The first failure is attempt
 // first_attempt_number and is reported at once; each further kLockRetryInterval of waiting
 // counts and reports the next attempt; between counts the open is re-tried every
 // kLockFastPollInterval for the first kLockFastPollPeriod, then every kLockPollInterval. The

@@ -55,6 +55,9 @@ OpenResult OpenFailure(int error) {
   result.reason = ErrorText(error);
   result.status = (error == ENOENT || error == ENOTDIR) ? OpenStatus::kNotFound
                                                         : OpenStatus::kFailed;
+  if (error == EACCES || error == EPERM || error == EROFS) {
+    result.status = OpenStatus::kPermissionDenied;
+  }
   return result;
 }
 

@@ -302,5 +302,30 @@ TEST(SharedFileTest, AnAppendThatCannotBeWrittenWholeLeavesTheFileAsItWas) {
   EXPECT_EQ(ReadName(path), first);
 }
 
+// A file the program may not write (a read-only store) is no busy file: the wait gives up at
+// once, without a lock retry, and says so. Run as a plain user (root may write anything).
+TEST(SharedFileTest, PermissionDeniedIsToldAtOnceAndNotWaitedFor) {
+  TempDir dir;
+  const auto path = dir / "PAXLY.LOG";
+  WriteBytes(path, {1});
+  std::filesystem::permissions(path, std::filesystem::perms::owner_read |
+                                         std::filesystem::perms::group_read |
+                                         std::filesystem::perms::others_read);
+  EXPECT_EXIT(
+      {
+        if (geteuid() == 0 && setuid(65534) != 0) std::exit(2);
+        RecordingReporter reporter;
+        SystemWaitClock clock;
+        RetryResult result = OpenWithRetry(path, Options(Access::kAppend), LockRetryPolicy{},
+                                           reporter, clock);
+        std::exit(result.outcome == RetryOutcome::kGaveUp &&
+                          result.last.status == OpenStatus::kPermissionDenied &&
+                          result.last.reason == "Permission denied" && reporter.retries.empty()
+                      ? 7
+                      : 1);
+      },
+      ::testing::ExitedWithCode(7), "");
+}
+
 }  // namespace
 }  // namespace paxly

@@ -64,7 +64,7 @@ SharedFile DoorServices::OpenLocked(std::string_view path, const OpenOptions& op
     case RetryOutcome::kGaveUp:
       break;
   }
-  FatalBox(std::string(path));
+  FatalBox(std::string(path), result.last.status == OpenStatus::kPermissionDenied);
 }
 
 void DoorServices::LogActivity(std::string_view text, bool indent) {
@@ -86,12 +86,14 @@ void DoorServices::WarnSysop(std::string_view text) {
 
 void DoorServices::FatalFileError(const std::string& path) { FatalBox(path); }
 
-void DoorServices::FatalBox(const std::string& path) {
+void DoorServices::FatalPermissionDenied(const std::string& path) { FatalBox(path, true); }
+
+void DoorServices::FatalBox(const std::string& path, bool permission_denied) {
   io_.SetColor(kLightGrey, kBlack);
   io_.ClearScreen();
   screen_.DrawBox(10, 70, 9, 13, kYellow, kBlack, kBoxSingle, "", false);
   io_.MoveCursor(23, 10);
-  io_.SendText(" ERROR!! can not find the file!");
+  io_.SendText(permission_denied ? " ERROR!! permission denied for" : " ERROR!! can not find the file!");
   io_.MoveCursor(23, 12);
   io_.SendText("    Please inform the SysOp!");
   io_.SetColor(kWhite, kDarkGrey);
@@ -99,7 +101,8 @@ void DoorServices::FatalBox(const std::string& path) {
   io_.SendText(path);
   io_.MoveCursor(1, 22);
   io_.SetColor(kLightGrey, kBlack);
-  const std::string entry = "Critical Error during access/creation of file: " + path;
+  const std::string entry = "Critical Error during access/creation of file: " + path +
+                            (permission_denied ? " (permission denied)" : "");
   if (io_.LocalConsole().Headless()) io_.LocalConsole().LocalMessage(entry);
   io_.Pause(5000);
   if (!IsActivityLog(path)) LogActivity(entry, true);

@@ -74,6 +74,8 @@ class DoorServices : public FileProblemReporter {
   // The critical-error box naming `path`, an entry in the activity log (unless the failing
   // file is the log itself), and the end of the visit (throws DoorExit).
   [[noreturn]] void FatalFileError(const std::string& path) override;
+  // The same box saying the file may not be opened (a read-only store, its permissions).
+  [[noreturn]] void FatalPermissionDenied(const std::string& path) override;
 
   void OnLockRetry(int attempt) override;
   void OnLockRetryEnd(int attempts_shown) override;
@@ -82,7 +84,7 @@ class DoorServices : public FileProblemReporter {
 
  private:
   bool IsActivityLog(std::string_view path) const;
-  [[noreturn]] void FatalBox(const std::string& path);
+  [[noreturn]] void FatalBox(const std::string& path, bool permission_denied = false);
 
   Screen& screen_;
   DoorIo& io_;
