@@ -53,6 +53,7 @@ SharedFile ItemFiles::OpenItemFile(char letter, Access access) {
   options.access = access;
   options.sharing = Sharing::kDenyWrite;
   options.creation = Creation::kCreateIfMissing;
+  options.new_file_mode = NewFileMode::kOwnerWrites;
   RetryResult result = OpenWithRetry(path, options, policy_, reporter_, clock_);
   if (result.outcome != RetryOutcome::kOpened) {
     EndWithFatalFileError(reporter_, ItemFileName(letter), "open: " + result.last.reason);

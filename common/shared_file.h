@@ -44,6 +44,8 @@ enum class Creation {
 enum class NewFileMode {
   kDefault,    // 0666 less the umask, like any program's new file
   kOwnerOnly,  // 0600: order, log and code files hold the callers' private data
+  kOwnerWrites,  // 0644 less the umask: files of the store that others may read but never
+                 // change, whatever umask the program was started with
 };
 
 struct OpenOptions {

@@ -34,7 +34,14 @@ int OpenFlags(const OpenOptions& options) {
   return flags;
 }
 
-mode_t CreationMode(NewFileMode mode) { return mode == NewFileMode::kOwnerOnly ? 0600 : 0666; }
+mode_t CreationMode(NewFileMode mode) {
+  switch (mode) {
+    case NewFileMode::kOwnerOnly: return 0600;
+    case NewFileMode::kOwnerWrites: return 0644;
+    case NewFileMode::kDefault: break;
+  }
+  return 0666;
+}
 
 OpenResult NotRegular() {
   OpenResult result;
