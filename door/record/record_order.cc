@@ -13,6 +13,7 @@
 #include "door/record/macros.h"
 #include "door/record/order_text.h"
 #include "door/record/processor_files.h"
+#include "door/record/transaction_number.h"
 #include "door/screen/text_lines.h"
 #include "door/screen/text_utils.h"
 #include "door/store/download.h"
@@ -126,8 +127,11 @@ OrderTableText OrderTable(const Store& store, const PaymentInfo& payment) {
 
 }  // namespace
 
-std::string NewTransactionNumber(const Store& store) {
-  return FormatWhole(store.calendar.TodayNumber()) + store.calendar.FormatNow("hhmmss");
+std::string NewTransactionNumber(Store& store) {
+  const std::int64_t now =
+      std::int64_t{store.calendar.TodayNumber()} * kSecondsPerDay + store.calendar.SecondsNow();
+  DoorWaitClock clock(store.io.TimeSource());
+  return IssueTransactionNumber(store.io.DoorDirectory(), now, store.services, clock);
 }
 
 std::string CustomLogName(const std::string& node_id) {

@@ -40,8 +40,9 @@ void RecordOrder(Store& store, PaymentInfo& payment, const RecordingScreens& scr
 // processor's record were both written.
 bool WriteOrderFiles(Store& store, PaymentInfo& payment, const UpgradeOutcome& upgrades);
 
-// The day number followed by the time as hhmmss.
-std::string NewTransactionNumber(const Store& store);
+// The day number followed by the time as hhmmss, unique across the nodes
+// (transaction_number.h).
+std::string NewTransactionNumber(Store& store);
 
 // "LOG." + the node id padded on the left with "0" to three characters.
 std::string CustomLogName(const std::string& node_id);
