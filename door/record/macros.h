@@ -9,8 +9,9 @@
 // named "@NUMB@" stays "@NUMB@" and cannot pull the card number into a log.
 //
 // For the drop file the money values lose their blanks, the card number, account number
-// and SSN are given in full, and a double quote in a value becomes a single quote so that
-// the sysop's quoted fields keep their count. For the log the secrets are masked to their
+// and SSN are given in full, and a double quote in a value becomes a single quote (and a
+// backslash a slash) so that the sysop's quoted fields keep their count. Commas are left
+// alone: the template must put every macro of a caller's text in double quotes. For the log the secrets are masked to their
 // last four digits (order_text.h) and money keeps its leading blanks.
 
 #include <string>

@@ -26,8 +26,11 @@ std::string AtsDigit(std::int64_t position) {
 }
 
 std::string Quoted(std::string value) {
+  // Readers that take a backslash as an escape would join a field ending in one with the
+  // next; nothing of an order needs one.
   for (char& c : value) {
     if (c == '"') c = '\'';
+    if (c == '\\') c = '/';
   }
   return "\"" + value + "\"";
 }
