@@ -184,6 +184,22 @@ TEST_P(RedeemEdgeCase, ListAccountAndRecordsAsTheCaseSays) {
 INSTANTIATE_TEST_SUITE_P(Table, RedeemEdgeCase, ::testing::ValuesIn(kEdgeCases),
                          [](const auto& info) { return std::string(info.param.name); });
 
+// A code in both TABS lists is taken from the $10 one only, and gives that list's level.
+TEST_F(RedeemFixture, ACodeInBothTabsListsComesFromTheTenDollarOneWithItsLevel) {
+  Board('4');
+  Offer(CodeList::kTabs10);
+  Offer(CodeList::kTabs25);
+  records_.codes.CodeLevel[ListIndex(CodeList::kTabs10)] = "SILVER";
+  records_.codes.CodeLevel[ListIndex(CodeList::kTabs25)] = "GOLD";
+  testing::WriteFile(DoorFile("TABS10.LST"), "BOTH1\r\n");
+  testing::WriteFile(DoorFile("TABS25.LST"), "BOTH1\r\n");
+  Redeem('T', "both1\r");
+  EXPECT_EQ("", testing::ReadFile(DoorFile("TABS10.LST")));
+  EXPECT_EQ("BOTH1\r\n", testing::ReadFile(DoorFile("TABS25.LST")));
+  EXPECT_EQ("SILVER", UserRecordOnDisk().Profile());
+  EXPECT_NE(std::string::npos, Door("TABS.LOG")->find("Numbers type.........: $10.00\r\n"));
+}
+
 // ---- Entries ------------------------------------------------------------------------------
 
 // Three refused entries end the redemption without a further word; each is in FAILED.LOG

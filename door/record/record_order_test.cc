@@ -77,6 +77,21 @@ TEST_F(RecordOrderTest, SecretsInFullOnlyInTheProcessorsOwnerOnlyRecord) {
   EXPECT_EQ(fs::status(HomeFile("lastchg.7")).permissions(), owner_only);
 }
 
+// Account numbers may hold letters: they are starred like the digits where a caller or a
+// message base can read the number, and the processor's record has it whole.
+TEST_F(RecordOrderTest, LettersInAnAccountNumberAreMaskedToo) {
+  CheckOrder();
+  payment_.AccountNumber = "AB12CD3456";
+  RecordOrder(store_, payment_, {});
+  for (const fs::path& file : {HomeFile("receipt.7"), HomeFile("lastchg.7")}) {
+    const std::string text = ReadFile(file);
+    EXPECT_NE(text.find("Account Numb: ******3456"), std::string::npos) << file;
+    EXPECT_EQ(text.find("AB12"), std::string::npos) << file;
+    EXPECT_EQ(text.find("CD34"), std::string::npos) << file;
+  }
+  EXPECT_NE(DoorText("CM0XY789.ATS").find("\"AB12CD3456\""), std::string::npos);
+}
+
 TEST_F(RecordOrderTest, CheckThroughDragonHasNoCardFieldsAndTheCheckKind) {
   CheckOrder();
   payment_.Processor = PaymentProcessor::kDragon;
