@@ -53,6 +53,7 @@ SharedFile ItemFiles::OpenItemFile(char letter, Access access) {
   options.access = access;
   options.sharing = Sharing::kDenyWrite;
   options.creation = Creation::kCreateIfMissing;
+  options.new_file_mode = NewFileMode::kOwnerWrites;
   RetryResult result = OpenWithRetry(path, options, policy_, reporter_, clock_);
   if (result.outcome != RetryOutcome::kOpened) {
     EndWithFatalFileError(reporter_, ItemFileName(letter), "open: " + result.last.reason);
@@ -70,6 +71,16 @@ std::int32_t ItemFiles::CountItems(char letter) {
 ItemRecord ItemFiles::ReadItem(char letter, std::int32_t position) {
   RecordFile file(OpenItemFile(letter, Access::kRead), kItemRecordSize);
   CheckPosition(file, position, file.Count() - 1);
+  std::array<std::uint8_t, kItemRecordSize> record;
+  file.Seek(position);
+  file.Read(record);
+  file.Close();
+  return ItemRecord::Decode(record);
+}
+
+std::optional<ItemRecord> ItemFiles::TryReadItem(char letter, std::int32_t position) {
+  RecordFile file(OpenItemFile(letter, Access::kRead), kItemRecordSize);
+  if (position < 0 || position >= file.Count()) return std::nullopt;
   std::array<std::uint8_t, kItemRecordSize> record;
   file.Seek(position);
   file.Read(record);

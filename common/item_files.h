@@ -10,6 +10,7 @@
 
 #include <cstdint>
 #include <filesystem>
+#include <optional>
 #include <string>
 
 #include "common/item_record.h"
@@ -36,6 +37,9 @@ class ItemFiles {
 
   // The item at `position`; reading at or past the end throws FileIoError.
   ItemRecord ReadItem(char letter, std::int32_t position);
+  // The same for a reader whose count may be out of date (the sysop edits the catalogue
+  // while callers browse it): nothing when there is no item at `position` any more.
+  std::optional<ItemRecord> TryReadItem(char letter, std::int32_t position);
 
   // Writes the item at `position`, 0..count; writing at count appends. Further positions, or
   // more than kMaxItemsPerCategory items, throw FileIoError and change nothing.

@@ -16,7 +16,8 @@ enum class WhenMissing {
   kCreate,  // create the file with the record's defaults and go on
 };
 
-// Shows the framed error through `reporter`. The reporter ends the program; should it return,
+// Shows the framed error through `reporter` (FatalPermissionDenied when `reason` is the
+// system's text for a permission or read-only failure). The reporter ends the program; should it return,
 // the failure is still not ignored: FileIoError names the file and `reason`.
 [[noreturn]] void EndWithFatalFileError(FileProblemReporter& reporter, const std::string& name,
                                         const std::string& reason);

@@ -221,13 +221,15 @@ ListWithoutCode RemoveCode(std::string_view list_text, std::string_view code,
 }
 
 std::optional<std::int32_t> RemoveCodeFromList(SharedFile& list, std::string_view code,
-                                               const std::filesystem::path& temporary) {
+                                               const std::filesystem::path& temporary,
+                                               const BeforeCodeRemoval& before_removal) {
   ListLineReader search(FileSource(list), ChunkFor(code, kListChunk));
   if (!ListHoldsCode(search, code)) return std::nullopt;
   AtomicFile rewrite = AtomicFile::BeginAt(list.path(), temporary);
   ListLineReader copy(FileSource(list), ChunkFor(code, kListChunk));
   const std::int32_t written =
       CopyListWithout(copy, code, [&](std::string_view text) { rewrite.Write(text); });
+  if (before_removal) before_removal(written);
   rewrite.Commit();
   return written;
 }
@@ -236,14 +238,15 @@ std::optional<std::int32_t> TakeCodeFromList(const std::filesystem::path& list,
                                              std::string_view code,
                                              const std::filesystem::path& temporary,
                                              FileProblemReporter& reporter, WaitClock& clock,
-                                             LockRetryPolicy policy) {
+                                             LockRetryPolicy policy,
+                                             const BeforeCodeRemoval& before_removal) {
   OpenOptions options;
   options.access = Access::kReadWrite;
   options.sharing = Sharing::kDenyWrite;
   RetryResult opened = OpenWithRetry(list, options, policy, reporter, clock);
   if (opened.outcome != RetryOutcome::kOpened) return std::nullopt;
   SharedFile& file = *opened.last.file;
-  const std::optional<std::int32_t> written = RemoveCodeFromList(file, code, temporary);
+  const std::optional<std::int32_t> written = RemoveCodeFromList(file, code, temporary, before_removal);
   file.Close();
   return written;
 }

@@ -112,8 +112,14 @@ ListWithoutCode RemoveCode(std::string_view list_text, std::string_view code,
 // node's own file beside the list; a leftover of a crash is overwritten), which is flushed
 // and renamed over the list; the number of lines written is returned. Failures throw
 // FileIoError.
+//
+// `before_removal`, when given, runs once the rest is written and before the rename, with
+// the number of lines written: the step that must be done before the code may leave its
+// list (its record). When it throws, the list is left as it was and the exception goes on.
+using BeforeCodeRemoval = std::function<void(std::int32_t lines_written)>;
 std::optional<std::int32_t> RemoveCodeFromList(SharedFile& list, std::string_view code,
-                                               const std::filesystem::path& temporary);
+                                               const std::filesystem::path& temporary,
+                                               const BeforeCodeRemoval& before_removal = {});
 
 // The door's whole redemption step on one list file: opened with the exclusive node lock
 // (waited for through `reporter`, up to the policy's attempts), searched, rewritten without
@@ -125,6 +131,7 @@ std::optional<std::int32_t> TakeCodeFromList(const std::filesystem::path& list,
                                              std::string_view code,
                                              const std::filesystem::path& temporary,
                                              FileProblemReporter& reporter, WaitClock& clock,
-                                             LockRetryPolicy policy = {});
+                                             LockRetryPolicy policy = {},
+                                             const BeforeCodeRemoval& before_removal = {});
 
 }  // namespace paxly

@@ -39,7 +39,8 @@ RetryResult RetryWhileBusy(const std::function<OpenResult()>& try_open,
   std::chrono::steady_clock::time_point first_failure;
   for (;;) {
     result.last = try_open();
-    if (result.last.status == OpenStatus::kNotRegularFile) {
+    if (result.last.status == OpenStatus::kNotRegularFile ||
+        result.last.status == OpenStatus::kPermissionDenied) {
       result.outcome = RetryOutcome::kGaveUp;
       break;
     }

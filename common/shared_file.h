@@ -44,6 +44,8 @@ enum class Creation {
 enum class NewFileMode {
   kDefault,    // 0666 less the umask, like any program's new file
   kOwnerOnly,  // 0600: order, log and code files hold the callers' private data
+  kOwnerWrites,  // 0644 less the umask: files of the store that others may read but never
+                 // change, whatever umask the program was started with
 };
 
 struct OpenOptions {
@@ -58,7 +60,8 @@ enum class OpenStatus {
   kNotFound,           // no file by that name (or a directory on the path is missing)
   kHeldByAnotherNode,  // a conflicting lock
   kNotRegularFile,     // a directory, FIFO, device or socket by that name: never opened
-  kFailed,             // any other failure: permissions, no space ...
+  kPermissionDenied,   // no permission, or a read-only file system: waiting cannot help
+  kFailed,             // any other failure: no space ...
 };
 
 struct OpenResult;  // below: it holds a SharedFile
@@ -90,7 +93,12 @@ class SharedFile {
   // Reads from `offset` to the end of the file, but no more than `limit` bytes: a file of
   // any size (a sparse one of terabytes) costs at most `limit` bytes of memory.
   std::string ReadUpTo(std::int64_t offset, std::size_t limit) const;
+  // Writes `bytes` at `offset`; at or past the end of the file a failure cuts the file back
+  // as Append does.
   void WriteAt(std::int64_t offset, ConstByteSpan bytes);
+  // Writes `bytes` at the end in one go. When they cannot all be written (no space, a file
+  // size limit) the file is cut back to its size before the call, so it holds the whole block
+  // or none of it, and FileIoError is thrown.
   void Append(ConstByteSpan bytes);
   void Append(std::string_view text);
   void Truncate(std::int64_t size);
@@ -104,6 +112,8 @@ class SharedFile {
  private:
   SharedFile(std::filesystem::path path, int fd) : path_(std::move(path)), fd_(fd) {}
   [[noreturn]] void Fail(const char* what) const;
+  // After a failed write: back to `size`, quietly (the write's error is the one to report).
+  void CutBack(std::int64_t size);
 
   std::filesystem::path path_;
   int fd_ = -1;
@@ -134,6 +144,9 @@ class FileProblemReporter {
   // `file` and end the program (the door throws DoorExit). Must not return; if it does, the
   // caller throws FileIoError instead.
   virtual void FatalFileError(const std::string& file) = 0;
+  // The same for a file the program may not open (permissions, a read-only store), which a
+  // program may name as such; by default the framed error above.
+  virtual void FatalPermissionDenied(const std::string& file) { FatalFileError(file); }
 };
 
 // For a program that writes a directory nobody else uses (the demo store, benchmarks): there
@@ -191,8 +204,8 @@ struct RetryResult {
 };
 
 // Calls `try_open` until it opens the file, reports kNotFound, or max_attempts attempts have
-// been counted. kNotRegularFile gives up at once (waiting never makes a FIFO a file); any
-// other failure counts as busy. The first failure is attempt
+// been counted. kNotRegularFile and kPermissionDenied give up at once (waiting never makes a
+// FIFO a file, nor a read-only store writable); any other failure counts as busy. The first failure is attempt
 // first_attempt_number and is reported at once; each further kLockRetryInterval of waiting
 // counts and reports the next attempt; between counts the open is re-tried every
 // kLockFastPollInterval for the first kLockFastPollPeriod, then every kLockPollInterval. The

@@ -34,7 +34,14 @@ int OpenFlags(const OpenOptions& options) {
   return flags;
 }
 
-mode_t CreationMode(NewFileMode mode) { return mode == NewFileMode::kOwnerOnly ? 0600 : 0666; }
+mode_t CreationMode(NewFileMode mode) {
+  switch (mode) {
+    case NewFileMode::kOwnerOnly: return 0600;
+    case NewFileMode::kOwnerWrites: return 0644;
+    case NewFileMode::kDefault: break;
+  }
+  return 0666;
+}
 
 OpenResult NotRegular() {
   OpenResult result;
@@ -55,6 +62,9 @@ OpenResult OpenFailure(int error) {
   result.reason = ErrorText(error);
   result.status = (error == ENOENT || error == ENOTDIR) ? OpenStatus::kNotFound
                                                         : OpenStatus::kFailed;
+  if (error == EACCES || error == EPERM || error == EROFS) {
+    result.status = OpenStatus::kPermissionDenied;
+  }
   return result;
 }
 
@@ -182,22 +192,43 @@ std::string SharedFile::ReadUpTo(std::int64_t offset, std::size_t limit) const {
 }
 
 void SharedFile::WriteAt(std::int64_t offset, ConstByteSpan bytes) {
+  // A write at the end is an append, and like Append leaves the whole block or none of it.
+  const std::int64_t old_size = Size();
   std::size_t done = 0;
   while (done < bytes.size()) {
     const ssize_t n = ::pwrite(fd_, bytes.data() + done, bytes.size() - done,
                                static_cast<off_t>(offset + static_cast<std::int64_t>(done)));
     if (n < 0 && errno == EINTR) continue;
-    if (n <= 0) Fail("write");
+    if (n <= 0) {
+      const int error = n < 0 ? errno : ENOSPC;
+      if (offset >= old_size) CutBack(old_size);
+      errno = error;
+      Fail("write");
+    }
     done += static_cast<std::size_t>(n);
   }
 }
 
+void SharedFile::CutBack(std::int64_t size) {
+  while (::ftruncate(fd_, static_cast<off_t>(size)) != 0 && errno == EINTR) {
+  }
+}
+
 void SharedFile::Append(ConstByteSpan bytes) {
+  // A block that cannot be written whole (a full disk, a size limit) is taken back out, so
+  // the file ends as it did before and the next block is not glued onto half of this one.
+  // The appender holds the file's exclusive lock, so its end is this block's start.
+  const std::int64_t old_size = Size();
   std::size_t done = 0;
   while (done < bytes.size()) {
     const ssize_t n = ::write(fd_, bytes.data() + done, bytes.size() - done);
     if (n < 0 && errno == EINTR) continue;
-    if (n <= 0) Fail("write");
+    if (n <= 0) {
+      const int error = n < 0 ? errno : ENOSPC;
+      if (done > 0) CutBack(old_size);
+      errno = error;
+      Fail("write");
+    }
     done += static_cast<std::size_t>(n);
   }
 }

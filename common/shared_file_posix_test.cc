@@ -1,5 +1,6 @@
 // Node locks between open files of one process and between two processes; files that are
 // not regular files.
+#include <sys/resource.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -8,6 +9,7 @@
 
 #include <atomic>
 #include <cerrno>
+#include <csignal>
 #include <chrono>
 #include <functional>
 #include <thread>
@@ -266,6 +268,63 @@ TEST(SharedFileTest, ReadUpToTakesNoMoreThanItsLimitOfAHugeSparseFile) {
   EXPECT_EQ(std::string("COM1") + std::string(6, '\0'), opened.file->ReadUpTo(0, 10));
   EXPECT_EQ("M1", opened.file->ReadUpTo(2, 2));
   EXPECT_EQ("", opened.file->ReadUpTo(std::int64_t{201} << 30, 10));
+}
+
+// In a death-test child: writes past `bytes` in any file fail, as on a full disk.
+void LimitFileSize(rlim_t bytes) {
+  signal(SIGXFSZ, SIG_IGN);
+  const rlimit limit{bytes, bytes};
+  setrlimit(RLIMIT_FSIZE, &limit);
+}
+
+// A block that meets the end of the space (here a file size limit, as a full disk does) must
+// leave the file as it was: a torn record would have the next one glued onto it.
+TEST(SharedFileTest, AnAppendThatCannotBeWrittenWholeLeavesTheFileAsItWas) {
+  TempDir dir;
+  const auto path = dir / "SYSOP.CHG";
+  const std::string first = "\"first\",\"order\"\r\n";
+  WriteBytes(path, std::vector<std::uint8_t>(first.begin(), first.end()));
+  EXPECT_EXIT(
+      {
+        LimitFileSize(100);
+        OpenResult opened =
+            SharedFile::Open(path, Options(Access::kAppend, Sharing::kDenyWrite));
+        bool thrown = false;
+        try {
+          opened.file->Append(std::string(200, 'x'));
+        } catch (const FileIoError&) {
+          thrown = true;
+        }
+        std::exit(thrown && opened.file->Size() == static_cast<std::int64_t>(first.size()) ? 7
+                                                                                            : 1);
+      },
+      ::testing::ExitedWithCode(7), "");
+  EXPECT_EQ(ReadName(path), first);
+}
+
+// A file the program may not write (a read-only store) is no busy file: the wait gives up at
+// once, without a lock retry, and says so. Run as a plain user (root may write anything).
+TEST(SharedFileTest, PermissionDeniedIsToldAtOnceAndNotWaitedFor) {
+  TempDir dir;
+  const auto path = dir / "PAXLY.LOG";
+  WriteBytes(path, {1});
+  std::filesystem::permissions(path, std::filesystem::perms::owner_read |
+                                         std::filesystem::perms::group_read |
+                                         std::filesystem::perms::others_read);
+  EXPECT_EXIT(
+      {
+        if (geteuid() == 0 && setuid(65534) != 0) std::exit(2);
+        RecordingReporter reporter;
+        SystemWaitClock clock;
+        RetryResult result = OpenWithRetry(path, Options(Access::kAppend), LockRetryPolicy{},
+                                           reporter, clock);
+        std::exit(result.outcome == RetryOutcome::kGaveUp &&
+                          result.last.status == OpenStatus::kPermissionDenied &&
+                          result.last.reason == "Permission denied" && reporter.retries.empty()
+                      ? 7
+                      : 1);
+      },
+      ::testing::ExitedWithCode(7), "");
 }
 
 }  // namespace

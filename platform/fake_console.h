@@ -23,6 +23,7 @@ class FakeConsole : public Console {
   int PresentCount() const { return presents_; }
   int Bells() const { return bells_; }
   const std::vector<std::string>& Messages() const { return messages_; }
+  void ClearMessages() { messages_.clear(); }
   bool Suspended() const { return suspended_; }
   int SuspendCount() const { return suspends_; }
 

@@ -39,4 +39,9 @@ std::string ShellPath(const Environment& env);
 // the door's own standard error, which may be the caller's line); -1 keeps ours.
 ProcessStatus RunShell(const Environment& env, int terminal_in, int terminal_out);
 
+// A visit holds card, account and social security numbers in memory: a core dump of the
+// door (written where anyone with the directory may read it) must never hold them. Turns core
+// dumps off for this process (no dump file, and no debugger attaching as the same user).
+void ForbidCoreDumps();
+
 }  // namespace paxly

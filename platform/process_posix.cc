@@ -1,5 +1,8 @@
 #include "platform/process.h"
 
+#include <sys/prctl.h>
+#include <sys/resource.h>
+
 #include "platform/child_process.h"
 
 namespace paxly {
@@ -44,6 +47,12 @@ std::string ShellPath(const Environment& env) {
 
 ProcessStatus RunShell(const Environment& env, int terminal_in, int terminal_out) {
   return RunWith({ShellPath(env)}, terminal_in, terminal_out, terminal_out, env);
+}
+
+void ForbidCoreDumps() {
+  const rlimit none{0, 0};
+  setrlimit(RLIMIT_CORE, &none);
+  prctl(PR_SET_DUMPABLE, 0, 0, 0, 0);
 }
 
 }  // namespace paxly

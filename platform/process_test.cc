@@ -1,5 +1,7 @@
 #include "platform/process.h"
 
+#include <sys/prctl.h>
+#include <sys/resource.h>
 #include <sys/socket.h>
 #include <unistd.h>
 
@@ -86,6 +88,18 @@ TEST(ProcessTest, ShellChoice) {
   EXPECT_EQ(ShellPath({{"COMSPEC", "/bin/dash"}, {"SHELL", "/bin/bash"}}), "/bin/dash");
   EXPECT_EQ(ShellPath({{"COMSPEC", ""}, {"SHELL", "/bin/bash"}}), "/bin/bash");
   EXPECT_EQ(ShellPath({}), "/bin/sh");
+}
+
+// Neither a dump file nor a same-user debugger can read the card numbers of a visit.
+TEST(ProcessTest, CoreDumpsForbiddenLeaveNoWayToDumpTheProcess) {
+  EXPECT_EXIT(
+      {
+        ForbidCoreDumps();
+        rlimit core{};
+        getrlimit(RLIMIT_CORE, &core);
+        std::exit(prctl(PR_GET_DUMPABLE) == 0 && core.rlim_cur == 0 ? 7 : 1);
+      },
+      ::testing::ExitedWithCode(7), "");
 }
 
 }  // namespace

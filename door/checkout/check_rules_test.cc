@@ -35,6 +35,7 @@ TEST(AccountContainsCheckNumber, AtEitherEndWithoutZeros) {
       {"0001234567", "00123", true, 3},  // leading zeros on both sides
       {"5551234", "1234", true, 3},
       {"55512340", "1234", true, 3},     // and trailing ones
+      {"00551001", "1001", true, 4},     // ends with it behind leading zeros
       {"9912345", "123", false, std::nullopt},  // only in the middle
       {"1234567", "0000", false, std::nullopt},  // a check number of zeros
       {"1234567", "", false, std::nullopt},

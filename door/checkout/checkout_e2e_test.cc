@@ -13,6 +13,7 @@
 #include "common/item_files.h"
 #include "common/shared_file.h"
 #include "common/system_config.h"
+#include "door/checkout/check_entry.h"
 #include "tools/demo_store_visit.h"
 
 namespace paxly::e2e {
@@ -335,6 +336,36 @@ TEST_F(CheckoutVisit, AUsPersonalCheckWithAJointAccount) {
   EXPECT_FALSE(door_.Caller().Contains("PAY FOR YOUR ORDER"));
   ExpectOnlyInTheOrderLog("98765432");
   ExpectOnlyInTheOrderLog("123456789");
+}
+
+// The edges of check entry: the routing number's third and last attempt still counts; an
+// account that ends with the check number behind leading zeros is refused with the check
+// number marked in red where it stands; five characters are account number enough.
+TEST_F(CheckoutVisit, TheLastRoutingAttemptAndTheAccountNumbersEdges) {
+  ToCheckout();
+  ChoosePayment('2');
+  StartCheck('u', 'p');
+  JointCheckHolders();
+  for (int refused = 0; refused < kRoutingAttempts - 1; ++refused) {
+    Line(12, "Routing Number", "011000016\r");
+    ASSERT_TRUE(door_.WaitForCallerText("[PRESS ANY KEY TO CONTINUE]"));
+    door_.TypeCaller(" ");
+    ASSERT_TRUE(door_.WaitUntil([&] { return !door_.Caller().Contains("[PRESS ANY KEY"); },
+                                "the routing notice cleared"));
+  }
+  Line(12, "Routing Number", "011000015\r");
+  Line(13, "Account Number", "00551001\r");
+  // "1001" stands at the account's fifth character: columns 33 to 36 of the value.
+  ASSERT_TRUE(door_.WaitUntil(
+      [&] {
+        const std::string marked = door_.Caller().TextAt(13, 33, 4);
+        return marked == "1001" && door_.Caller().At(13, 33).PcFore() == 12 &&
+               door_.Caller().At(13, 36).PcFore() == 12 && door_.Caller().At(13, 32).PcFore() != 12;
+      },
+      "the check number marked in red"));
+  Line(13, "Account Number", "12345\r");
+  ASSERT_TRUE(door_.WaitForCallerText("Will you be using SSN or Drivers License [S/D] -->"));
+  EXPECT_FALSE(Logged("Aborted CHECK entry"));
 }
 
 TEST_F(CheckoutVisit, ACanadianBusinessCheckHasNoLineD) {

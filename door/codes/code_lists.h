@@ -9,11 +9,13 @@
 
 #include <cstdint>
 #include <filesystem>
+#include <functional>
 #include <optional>
 #include <string>
 #include <string_view>
 
 #include "common/codes_setup.h"
+#include "common/number_list.h"
 #include "common/shared_file.h"
 
 namespace paxly {
@@ -56,10 +58,15 @@ std::filesystem::path TemporaryListFile(const ListAccess& access);
 // and every line holding it was removed; `numbers_left` is then the lines written back
 // minus one. A missing list, or one still held after the attempts, holds no code.
 bool MatchAndRemove(const ListAccess& access, std::string_view file_name, std::string_view code,
-                    std::int32_t& numbers_left);
+                    std::int32_t& numbers_left, const BeforeCodeRemoval& before_removal = {});
 
 // Searches the kind's offered lists in their order for `r.code` (the first list first, the
 // second only when the first did not match); on a match fills in the list and what it gives.
-bool TryLists(const ListAccess& access, const CodesSetup& codes, Redemption& r);
+//
+// `before_removal`, when given, runs with `r` filled in once a match is found and before
+// the code leaves its list (its record is written there, so a code is never gone without
+// one); when it throws, the code stays in its list and the exception goes on.
+bool TryLists(const ListAccess& access, const CodesSetup& codes, Redemption& r,
+              const std::function<void(const Redemption&)>& before_removal = {});
 
 }  // namespace paxly

@@ -1,6 +1,8 @@
 #include "door/codes/code_records.h"
 
+#include "common/file_io_error.h"
 #include "common/number_text.h"
+#include "door/link/door_exit.h"
 #include "door/record/batch_file.h"
 #include "door/record/text_block.h"
 #include "door/record/upgrades.h"
@@ -158,19 +160,23 @@ std::string CodeLogText(const CodeRecordFacts& f) {
   return out.Take();
 }
 
+std::optional<std::string> NewExpiryForCode(const Store& store, const Redemption& r) {
+  if (r.days <= 0) return std::nullopt;
+  const NodeAccount& account = store.account;
+  if (store.state.Wildcat4 && account.user_record) {
+    return FormatDate("mm/dd/yy",
+                      store.calendar.NewExpiryDay(account.user_record->ExpiryDay(), r.days));
+  }
+  return store.calendar.NewExpiry(account.expiry_date, r.days);
+}
+
 std::optional<std::string> ChangeAccountForCode(Store& store, const Redemption& r) {
   const StoreState& state = store.state;
   NodeAccount& account = store.account;
-  std::optional<std::string> new_expiry;
-  if (r.days > 0) {
-    if (state.Wildcat4 && account.user_record) {
-      const std::uint16_t day =
-          store.calendar.NewExpiryDay(account.user_record->ExpiryDay(), r.days);
-      account.user_record->SetExpiryDay(day);
-      new_expiry = FormatDate("mm/dd/yy", day);
-    } else {
-      new_expiry = store.calendar.NewExpiry(account.expiry_date, r.days);
-    }
+  const std::optional<std::string> new_expiry = NewExpiryForCode(store, r);
+  if (r.days > 0 && state.Wildcat4 && account.user_record) {
+    account.user_record->SetExpiryDay(
+        store.calendar.NewExpiryDay(account.user_record->ExpiryDay(), r.days));
   }
   if (state.Wildcat4) ChangeWildcat4(store, r);
   if (state.Wildcat3) ChangeWildcat3(store, r);
@@ -178,9 +184,10 @@ std::optional<std::string> ChangeAccountForCode(Store& store, const Redemption& 
   return new_expiry;
 }
 
-void ApplyCode(Store& store, const Redemption& r) {
-  const std::optional<std::string> new_expiry = ChangeAccountForCode(store, r);
+namespace {
 
+CodeRecordFacts FactsFor(const Store& store, const Redemption& r,
+                         const std::optional<std::string>& new_expiry) {
   const CallerInfo& caller = store.io.Caller();
   CodeRecordFacts f;
   f.kind = r.kind;
@@ -202,16 +209,47 @@ void ApplyCode(Store& store, const Redemption& r) {
   f.new_expiry = new_expiry.value_or("");
   f.birth_date = store.account.birth_date;
   f.age = store.state.CallerAge;
+  return f;
+}
+
+std::string CodeName(const CodeRecordFacts& f) {
+  return KindLogName(f.kind) + " code " + f.code + " of " + f.user_name + " on node " + f.node_id;
+}
+
+}  // namespace
+
+void LogCode(Store& store, const Redemption& r) {
+  const CodeRecordFacts f = FactsFor(store, r, NewExpiryForCode(store, r));
+  const std::string log = CodeLogFile(r.kind);
+  std::string reason;
+  std::optional<SharedFile> file = store.services.TryOpenShared(log, reason);
+  if (!file) throw FileIoError(log, reason);
+  file->Append(CodeLogText(f));
+  file->Close();
+  store.Log("Updated " + log);
+}
+
+void ApplyCode(Store& store, const Redemption& r) {
+  const CodeRecordFacts f = FactsFor(store, r, NewExpiryForCode(store, r));
+  try {
+    ChangeAccountForCode(store, r);
+  } catch (const FileIoError& error) {
+    store.services.WarnSysop("ACCOUNT NOT CHANGED: " + error.file() + " (" + error.reason() +
+                             "): " + CodeName(f));
+  } catch (const DoorExit&) {  // a node file busy past the attempts
+    store.services.WarnSysop("ACCOUNT NOT CHANGED (node files busy): " + CodeName(f));
+  }
 
   const std::string kind = KindLogName(r.kind);
   store.Log("Created " + kind + " LASTCHG." + f.node_id);
-  AppendNotice(store, CodeNoticeText(f));
+  AppendNotice(store, CodeNoticeText(f), CodeName(f));
   store.Log("Created " + kind + " RECEIPT." + f.node_id);
-  AppendReceipt(store, CodeReceiptText(f));
-  WriteBatchFile(store);
-  const std::string log = CodeLogFile(r.kind);
-  store.Log("Updated " + log);
-  store.AppendShared(log, CodeLogText(f));
+  AppendReceipt(store, CodeReceiptText(f), CodeName(f));
+  try {
+    WriteBatchFile(store);
+  } catch (const FileIoError& error) {
+    store.services.WarnSysop("NOT WRITTEN: " + error.file() + " (" + error.reason() + ")");
+  }
   store.state.OrderRecordedThisCall = true;
 }
 

@@ -1,9 +1,11 @@
 #pragma once
-// What a redeemed code changes and leaves behind: the caller's account (Wildcat 4.xx user
-// record and SYSINFO.DAT, or Wildcat 3.xx USERINFO.DAT), then, in this order, the sysop's
-// notice (home + "lastchg." + node), the caller's receipt (home + "receipt." + node), the
-// posting batch and one block in the kind's code log (TABS.LOG, BBS900.LOG, PRIVATE.LOG in
-// the door's directory). Each file is appended to with the exclusive node lock and created
+// What a redeemed code changes and leaves behind. Before the code leaves its list, one
+// block in the kind's code log (TABS.LOG, BBS900.LOG, PRIVATE.LOG in the door's directory),
+// so that a code is never gone without a record the sysop can act on, whatever happens
+// next; if it cannot be written the code stays in its list. Then the caller's account
+// (Wildcat 4.xx user record and SYSINFO.DAT, or Wildcat 3.xx USERINFO.DAT), the sysop's
+// notice (home + "lastchg." + node), the caller's receipt (home + "receipt." + node) and the
+// posting batch. Each file is appended to with the exclusive node lock and created
 // owner-only; lines end in CR LF.
 
 #include <cstdint>
@@ -58,8 +60,16 @@ std::string CodeLogFile(char kind);
 // given. The profile and expiry read at the start of the visit stay as they were.
 std::optional<std::string> ChangeAccountForCode(Store& store, const Redemption& r);
 
-// The account change, then the notice, the receipt, the posting batch and the code log;
-// marks the visit as having recorded something.
+// The new expiry date ("mm/dd/yy") the code's days give, without changing anything.
+std::optional<std::string> NewExpiryForCode(const Store& store, const Redemption& r);
+
+// The code log's block for a matched code, written before the code leaves its list. Throws
+// FileIoError when it cannot be written (busy past the attempts, a full disk).
+void LogCode(Store& store, const Redemption& r);
+
+// After the code left its list: the account change, then the notice, the receipt and the
+// posting batch; marks the visit as having recorded something. A file that cannot be
+// written is told to the sysop and stops none of the others.
 void ApplyCode(Store& store, const Redemption& r);
 
 }  // namespace paxly

@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include <csignal>
 #include <filesystem>
 #include <limits>
 #include <optional>
@@ -135,6 +136,22 @@ TEST_F(CodeVisit, ATabsCodeChangesTheWildcat4AccountAndIsGoneFromItsList) {
   // The caller leaves; the visit ends as one that recorded something.
   door_.TypeCaller("q");
   EXPECT_TRUE(door_.ExitsWith(0, std::chrono::milliseconds(20000)));
+}
+
+// A hang-up or SIGTERM the moment the code is accepted: the code is out of its list, so
+// what it buys is already written.
+TEST_F(CodeVisit, ASignalAtNumberAcceptedFindsTheCodeRecorded) {
+  MakeWildcat4();
+  StartToMenu();
+  OpenTabsBox();
+  door_.TypeCaller("t25demo2\r");
+  ASSERT_TRUE(door_.WaitForCallerText("NUMBER ACCEPTED"));
+  door_.SendSignal(SIGHUP);
+  EXPECT_TRUE(door_.ExitsWith(0));
+  EXPECT_EQ("T25DEMO1\r\nT25DEMO3\r\n\r\n", File("TABS25.LST"));
+  EXPECT_NE(std::string::npos, File("TABS.LOG").find("Number Redeemed......: T25DEMO2\r\n"));
+  EXPECT_NE(std::string::npos, File("WC/receipt.1").find("ACCESS code--> T25DEMO2\r\n"));
+  EXPECT_EQ("GOLD", NodeUserRecord().Profile());
 }
 
 TEST_F(CodeVisit, ThreeRefusalsThenQuit) {

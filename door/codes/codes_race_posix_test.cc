@@ -92,7 +92,10 @@ int RunNode(const fs::path& dir, int node, int group) {
       Redemption r;
       r.kind = 'T';
       r.code = CodeName(n);
-      if (!TryLists(access, records.codes, r)) continue;
+      if (!TryLists(access, records.codes, r,
+                    [&](const Redemption& matched) { LogCode(store, matched); })) {
+        continue;
+      }
       ApplyCode(store, r);
       got << r.code << "\n";
     }

@@ -1,5 +1,9 @@
 #include "door/codes/redeem_code.h"
 
+#include <optional>
+
+#include "common/file_io_error.h"
+
 #include "door/codes/code_records.h"
 #include "door/codes/list_lock_reporter.h"
 #include "door/screen/text_utils.h"
@@ -89,6 +93,7 @@ void RedeemCode(Store& store, char kind) {
   const ListAccess access{io.DoorDirectory(), store.state.NodeId, reporter, clock};
   Redemption r;
   r.kind = kind;
+  std::optional<SignalsHeld> held;
   bool found = false;
   bool aborting = false;
   do {
@@ -101,7 +106,26 @@ void RedeemCode(Store& store, char kind) {
     aborting = IsQuitEntry(entry);
     if (!aborting) {
       s.FlashHint("Testing your access code.....  Please wait.");
-      found = TryLists(access, store.records.codes, r);
+      // From the match to the last record a hang-up or SIGTERM waits: a code out of its list
+      // is recorded first.
+      held.emplace(io);
+      try {
+        found = TryLists(access, store.records.codes, r, [&](const Redemption& matched) {
+          if (!store.state.Generic) LogCode(store, matched);
+        });
+      } catch (const FileIoError& error) {
+        // The code is still in its list: the caller can use it once the sysop has seen to it.
+        store.services.WarnSysop("CODE NOT TAKEN: " + error.file() + " (" + error.reason() +
+                                 ") for " + io.Caller().UserName + " on node " +
+                                 store.state.NodeId);
+        s.FlashHint("Your code could not be processed now and is still good. Tell the SysOp");
+        ColoredAt(store, kVerdictColumn, kVerdictRow, 132, 3, "NOT PROCESSED");
+        held.reset();
+        io.Pause(3000);
+        io.SetColor(15, 0);
+        return;
+      }
+      if (!found) held.reset();
     }
     if (!found && !aborting) {
       s.FlashHint("I'm sorry but this number could not be Processed");
@@ -118,10 +142,11 @@ void RedeemCode(Store& store, char kind) {
     return;
   }
   if (!found) return;
+  if (!store.state.Generic) ApplyCode(store, r);
+  held.reset();
   s.FlashHint("Your access code has been processed, Thank You");
   ColoredAt(store, kVerdictColumn, kVerdictRow, 4, 3, "NUMBER ACCEPTED");
   io.Pause(1500);
-  if (!store.state.Generic) ApplyCode(store, r);
   io.SetColor(15, 0);
 }
 

@@ -9,6 +9,7 @@
 #include "common/dos_path.h"
 #include "door/record/record_fixture.h"
 #include "door/record/upgrades.h"
+#include "door/screen/file_size_limit.h"
 #include "door/screen/date_time.h"
 #include "door/screen/text_lines.h"
 #include "door/screen/wildcat_node.h"
@@ -183,6 +184,22 @@ TEST_P(RedeemEdgeCase, ListAccountAndRecordsAsTheCaseSays) {
 INSTANTIATE_TEST_SUITE_P(Table, RedeemEdgeCase, ::testing::ValuesIn(kEdgeCases),
                          [](const auto& info) { return std::string(info.param.name); });
 
+// A code in both TABS lists is taken from the $10 one only, and gives that list's level.
+TEST_F(RedeemFixture, ACodeInBothTabsListsComesFromTheTenDollarOneWithItsLevel) {
+  Board('4');
+  Offer(CodeList::kTabs10);
+  Offer(CodeList::kTabs25);
+  records_.codes.CodeLevel[ListIndex(CodeList::kTabs10)] = "SILVER";
+  records_.codes.CodeLevel[ListIndex(CodeList::kTabs25)] = "GOLD";
+  testing::WriteFile(DoorFile("TABS10.LST"), "BOTH1\r\n");
+  testing::WriteFile(DoorFile("TABS25.LST"), "BOTH1\r\n");
+  Redeem('T', "both1\r");
+  EXPECT_EQ("", testing::ReadFile(DoorFile("TABS10.LST")));
+  EXPECT_EQ("BOTH1\r\n", testing::ReadFile(DoorFile("TABS25.LST")));
+  EXPECT_EQ("SILVER", UserRecordOnDisk().Profile());
+  EXPECT_NE(std::string::npos, Door("TABS.LOG")->find("Numbers type.........: $10.00\r\n"));
+}
+
 // ---- Entries ------------------------------------------------------------------------------
 
 // Three refused entries end the redemption without a further word; each is in FAILED.LOG
@@ -221,6 +238,45 @@ TEST(RedeemCodeTest, FailedTextIsCutToTwentyTwo) {
   EXPECT_FALSE(IsQuitEntry("XQUIT     "));
 }
 
+// ---- A full disk -------------------------------------------------------------------------
+
+// A code leaves its list only once its record is in the code log: on a disk too full for
+// that record the code stays, and the caller is told it is still good. With room for the
+// record but not for the receipt, the code is taken, the account changed and the log kept.
+TEST_F(RedeemFixture, AFullDiskNeverTakesACodeWithoutItsRecord) {
+  struct Case {
+    const char* name;
+    const char* full_file;   // the file that meets the limit
+    bool taken;
+  };
+  for (const Case& c : {Case{"log full", "TABS.LOG", false},
+                        Case{"receipt full", "wc/receipt.7", true}}) {
+    Board('4');
+    Offer(CodeList::kTabs10);
+    records_.codes.CodeLevel[ListIndex(CodeList::kTabs10)] = "GOLD";
+    testing::WriteFile(DoorFile("TABS10.LST"), TenCodes());
+    fs::remove(DoorFile("TABS.LOG"));
+    fs::remove(HomeFile("receipt.7"));
+    testing::WriteFile(dir_.path() / c.full_file, std::string(4990, 'x'));
+    EXPECT_EXIT(
+        {
+          paxly::testing::LimitFileSize(5000);
+          Type("code3\r");
+          RedeemCode(store_, 'T');
+          const bool told = RowText(16, 33, 47) == (c.taken ? "NUMBER ACCEPTED" : "NOT PROCESSED  ");
+          std::exit(told ? 7 : 1);
+        },
+        ::testing::ExitedWithCode(7), "")
+        << c.name;
+    const std::string list = testing::ReadFile(DoorFile("TABS10.LST"));
+    const std::string log = Door("TABS.LOG").value_or("");
+    EXPECT_EQ(c.taken, list.find("CODE3\r\n") == std::string::npos) << c.name;
+    EXPECT_EQ(c.taken, log.find("Number Redeemed......: CODE3") != std::string::npos) << c.name;
+    EXPECT_EQ(c.taken ? "GOLD" : "BRONZE", UserRecordOnDisk().Profile()) << c.name;
+    EXPECT_EQ(testing::ReadFile(dir_.path() / c.full_file), std::string(4990, 'x')) << c.name;
+  }
+}
+
 // ---- The account change -------------------------------------------------------------------
 
 TEST_F(RedeemFixture, Wildcat4TakesCreditsMinutesProfileAndDaysIntoTheUserRecord) {
@@ -248,10 +304,11 @@ TEST_F(RedeemFixture, Wildcat4TakesCreditsMinutesProfileAndDaysIntoTheUserRecord
                                            "Upgraded to..........: GOLD      \r\n"));
   EXPECT_NE(std::string::npos, notice.find("Current Expire Date..: 12/31/26\r\n"
                                            "New user Expire Date.: 01/30/27\r\n"));
-  EXPECT_NE(std::string::npos, Log().find("* Created TABS LASTCHG.7\r\n"
+  // The code's log first: it is written before the code leaves its list.
+  EXPECT_NE(std::string::npos, Log().find("* Updated TABS.LOG\r\n"
+                                          "          * Created TABS LASTCHG.7\r\n"
                                           "          * Created TABS RECEIPT.7\r\n"
-                                          "          * Created BATCH7.BAT\r\n"
-                                          "          * Updated TABS.LOG\r\n"));
+                                          "          * Created BATCH7.BAT\r\n"));
 }
 
 // "NONE", and the empty level of a CODES.DAT the setup program never saved, leave the

@@ -218,7 +218,7 @@ bool DoorIo::KeyWaiting() {
 bool DoorIo::CarrierLost() { return line_ != nullptr && !line_->CarrierPresent(); }
 
 void DoorIo::CheckTerminate() {
-  if (signals_ == nullptr) return;
+  if (signals_ == nullptr || signals_held_ > 0) return;
   if (signals_->terminate) throw DoorExit{0};
   // A hang-up is a lost carrier, on a local visit too (the sysop's terminal went away).
   if (signals_->hangup) EndForLostCarrier();

@@ -154,6 +154,12 @@ class DoorIo {
   void ExitHandler();
   // Ends the visit at once through the exit handler.
   [[noreturn]] void EndVisit();
+  // Recording what a caller has paid for must not stop half-way: while signals are held
+  // (SignalsHeld below), SIGHUP and SIGTERM are only noted, and the first key wait or pause
+  // after the release ends the visit.
+  void HoldSignals() { ++signals_held_; }
+  void ReleaseSignals() { signals_held_ = signals_held_ > 0 ? signals_held_ - 1 : 0; }
+  bool SignalsHeldNow() const { return signals_held_ > 0; }
 
   // --- State ---------------------------------------------------------------------------
   CallerInfo& Caller() { return caller_; }
@@ -249,6 +255,19 @@ class DoorIo {
   bool local_asked_ = false;  // "/L" on the command line, known before the drop file is read
   // The caller's output since the last flush point.
   std::string held_output_;
+  int signals_held_ = 0;
+};
+
+// Holds SIGHUP and SIGTERM for as long as it lives.
+class SignalsHeld {
+ public:
+  explicit SignalsHeld(DoorIo& io) : io_(io) { io_.HoldSignals(); }
+  ~SignalsHeld() { io_.ReleaseSignals(); }
+  SignalsHeld(const SignalsHeld&) = delete;
+  SignalsHeld& operator=(const SignalsHeld&) = delete;
+
+ private:
+  DoorIo& io_;
 };
 
 // Exit status after a run-time error (an unexpected failure, not an end of the visit).

@@ -6,11 +6,13 @@
 #include <vector>
 
 #include "common/file_io_error.h"
+#include "platform/process.h"
 
 namespace paxly {
 
 int RunDoorProgram(int argc, char** argv, const std::function<void(DoorIo&)>& visit,
                    const std::function<void(DoorIo&, const SignalFlags&)>& after) {
+  ForbidCoreDumps();
   const Environment environment = CurrentEnvironment();
   SignalFlags signals;
   InstallSignalHandlers(signals);

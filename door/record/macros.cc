@@ -105,6 +105,7 @@ MacroTable OrderMacros(const Store& store, const PaymentInfo& p, MacroTarget tar
     for (auto& [name, value] : m) {
       for (char& c : value) {
         if (c == '"') c = '\'';
+        if (c == '\\') c = '/';  // an escape to some readers of quoted fields
       }
     }
   }

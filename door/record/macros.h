@@ -11,8 +11,9 @@
 // Both templates are the sysop's own and both outputs are owner-only, so the card number,
 // account number and SSN are given in full in each: the sysop charges orders from them.
 // For the drop file the money values lose their blanks and a double quote in a value
-// becomes a single quote, so that the sysop's quoted fields keep their count; for the log
-// money keeps its leading blanks.
+// becomes a single quote (and a backslash a slash), so that the sysop's quoted fields keep
+// their count; commas are left alone, so the template must put every macro of a caller's
+// text in double quotes. For the log money keeps its leading blanks.
 
 #include <string>
 #include <string_view>

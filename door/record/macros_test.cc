@@ -92,9 +92,12 @@ TEST_F(OrderMacrosTest, CustomDropFileLineFromTheTemplatesFirstLine) {
   basket_.Lines[0].Taxable = false;
   basket_.LineCount = 1;
   payment_.CardholderName = "John \"Q\" Doe";
-  WriteFile(DoorFile("CUSTOM.TXT"), "\"@NAME@\",@NUMB@,@EXPIRE@,@TOTAL@\r\nsecond line unused\r\n");
+  payment_.PayerStreet = "12 Main St, Apt 4\\";  // a backslash before the closing quote
+  WriteFile(DoorFile("CUSTOM.TXT"),
+            "\"@NAME@\",@NUMB@,@EXPIRE@,@TOTAL@,\"@STREET@\"\r\nsecond line unused\r\n");
   RecordOrder(store_, payment_, {});
-  EXPECT_EQ(DoorText("ORDERS.CSV"), "\"John 'Q' Doe\",4111111111111111,0528,12.50\r\n");
+  EXPECT_EQ(DoorText("ORDERS.CSV"),
+            "\"John 'Q' Doe\",4111111111111111,0528,12.50,\"12 Main St, Apt 4/\"\r\n");
   EXPECT_EQ(std::filesystem::status(DoorFile("ORDERS.CSV")).permissions(),
             std::filesystem::perms::owner_read | std::filesystem::perms::owner_write);
   EXPECT_NE(DoorText("GUESTLOG.007").find("* Updated ORDERS.CSV"), std::string::npos);
@@ -106,7 +109,8 @@ TEST_F(OrderMacrosTest, CustomDropFileLineFromTheTemplatesFirstLine) {
   basket_.Lines[0].Description = "Gold";
   basket_.LineCount = 1;
   RecordOrder(store_, payment_, {});
-  EXPECT_EQ(DoorText("ORDERS.CSV"), "\"John 'Q' Doe\",4111111111111111,0528,12.50\r\n");
+  EXPECT_EQ(DoorText("ORDERS.CSV"),
+            "\"John 'Q' Doe\",4111111111111111,0528,12.50,\"12 Main St, Apt 4/\"\r\n");
 }
 
 TEST_F(OrderMacrosTest, CustomLogFromEveryTemplateLineWithACallerNamedLikeAMacro) {

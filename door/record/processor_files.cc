@@ -3,6 +3,7 @@
 #include <optional>
 #include <vector>
 
+#include "common/atomic_file.h"
 #include "common/dos_path.h"
 #include "common/number_text.h"
 #include "door/link/door_exit.h"
@@ -25,8 +26,11 @@ std::string AtsDigit(std::int64_t position) {
 }
 
 std::string Quoted(std::string value) {
+  // Readers that take a backslash as an escape would join a field ending in one with the
+  // next; nothing of an order needs one.
   for (char& c : value) {
     if (c == '"') c = '\'';
+    if (c == '\\') c = '/';
   }
   return "\"" + value + "\"";
 }
@@ -168,12 +172,16 @@ std::string WriteAtsRecord(Store& store, const PaymentInfo& payment) {
   std::optional<SharedFile> file = OpenAtsFile(store, name, Creation::kOpenExisting, clock);
   if (!file) {
     sequence = read.day == today ? sequence + 1 : 1;
-    sequence_file.Truncate(0);
-    sequence_file.WriteAt(0, TextBytes(AtsSequenceText({today, sequence})));
     name = AtsFileName(date.month, date.day, sequence, code);
-    // Created while ATS.SEQ is still held, so the next node finds this file.
+    // Created while ATS.SEQ is still held and before it names the new number, so the next
+    // node finds this file.
     file = OpenAtsFile(store, name, Creation::kCreateIfMissing, clock);
     if (!file) store.services.FatalFileError(name);
+    // Replaced in one step: a crash or a full disk must never leave ATS.SEQ empty, which
+    // would restart the day's numbering on the name of a file already sent.
+    AtomicFile rewrite = AtomicFile::Begin(sequence_file.path(), NewFileMode::kOwnerOnly);
+    rewrite.Write(AtsSequenceText({today, sequence}));
+    rewrite.Commit();
   }
   sequence_file.Close();
   const std::int64_t record_number = CountLines(file->ReadRest(0)) + 1;

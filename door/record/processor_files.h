@@ -29,8 +29,9 @@
 // day's file is open, and the file stays locked from counting its lines to appending, so
 // two nodes never share a sequence or a record number.
 //
-// In every quoted field a double quote becomes a single quote, so a caller's typing cannot
-// change a record's field count.
+// In every quoted field a double quote becomes a single quote and a backslash a slash, so a
+// caller's typing cannot change a record's field count, even for readers that take a
+// backslash as an escape.
 
 #include <cstdint>
 #include <string>

@@ -78,14 +78,14 @@ TEST_F(AtsFileTest, PastThirtySixFilesADayTheyShareOneName) {
 TEST_F(AtsFileTest, RecordFieldsKindsAndQuotes) {
   payment_.OrderTotal = 9.95;
   payment_.CheckFirstName = "Mary \"Bo\"";
-  payment_.PayerStreet = "12 \"Main\", St";
+  payment_.PayerStreet = "12 \"Main\", St\\";
   std::string line = AtsRecordLine(store_, payment_, 4);
   ASSERT_TRUE(line.ends_with("\r\n"));
   line.resize(line.size() - 2);
   EXPECT_EQ(CountFields(line), 31);
   EXPECT_EQ(line,
             "\"XY789\",\"\",,4,26/12/22,\"C\",\"\",\"Mary 'Bo'\",\"Doe\",\"John\",\"Doe\","
-            "\"12 'Main', St\",\"Columbus\",\"OH\",\"43215\",\"6145559876\",\"Mary 'Bo' Doe\",,"
+            "\"12 'Main', St/\",\"Columbus\",\"OH\",\"43215\",\"6145559876\",\"Mary 'Bo' Doe\",,"
             "\"1043\", 9.95,\"044000037\",\"123456789012\",\"Gold membership\",\"\","
             "\"123456789\",F,F,,\"JS\",\"\",\"\"");
   payment_.BusinessCheck = true;

@@ -5,8 +5,10 @@
 //
 // Records ORDERS orders of the caller "NODE <id> CALLER": the k-th (from 1) a card order
 // through Dragon when k is odd, a check order through ATS when it is even, each paid by
-// "Payer<id>x<k>" and with a three-line basket. Exits 0 when all are recorded, 1 on a file
-// error (named on standard error), 2 on bad arguments.
+// "Payer<id>x<k>" and with a three-line basket. Prints "recorded k" after each, and on
+// standard error what the sysop's console was told about a record that could not be
+// written. Exits 0 when all are recorded, 1 on a file error (named on standard error), 2 on
+// bad arguments.
 
 #include <iostream>
 #include <string>
@@ -34,6 +36,14 @@ int main(int argc, char** argv) {
         door.CheckPayment(payer);
       }
       paxly::RecordOrder(door.store(), door.payment(), {});
+      // What the sysop's console was told (a record that could not be written).
+      for (const std::string& message : door.console().Messages()) {
+        if (message.rfind("NOT ", 0) == 0 || message.rfind("ACCOUNT ", 0) == 0) {
+          std::cerr << "record_driver: order " << k << ": " << message << "\n";
+        }
+      }
+      door.console().ClearMessages();
+      std::cout << "recorded " << k << std::endl;
     }
   } catch (const paxly::FileIoError& error) {
     std::cerr << "record_driver: " << error.file() << ": " << error.reason() << "\n";

@@ -196,9 +196,9 @@ TEST_F(RecordVisit, ACheckOrderThroughAtsStartsTheDaysFileAndItsSequence) {
   }
 }
 
-// The line dropped at the shipping screen, after the payment was confirmed: the order's
-// files are written only once the recording box shows, so none is there.
-TEST_F(RecordVisit, ALineDroppedAtTheShippingScreenLeavesNoOrderFile) {
+// The line dropped at the shipping screen, after the payment was confirmed: the order is
+// recorded all the same (the caller keeps what was paid for, the sysop can charge it).
+TEST_F(RecordVisit, ALineDroppedAtTheShippingScreenStillRecordsTheOrder) {
   {
     SilentFileProblemReporter reporter;
     SystemWaitClock clock;
@@ -213,12 +213,13 @@ TEST_F(RecordVisit, ALineDroppedAtTheShippingScreenLeavesNoOrderFile) {
   ASSERT_TRUE(door_.WaitForCallerText("Pick One --=>"));
   door_.DropCarrier();
   EXPECT_TRUE(door_.ExitsWith(0));
-  for (const char* name : {"WC/receipt.1", "WC/lastchg.1", "batch1.bat", "PAXLY.LOG", "LOG.001",
-                           "DEMOPAY.TXT", "failed.log"}) {
-    EXPECT_FALSE(door_.FileExists(name)) << name;
+  for (const char* name : {"WC/receipt.1", "WC/lastchg.1", "batch1.bat", "PAXLY.LOG"}) {
+    EXPECT_TRUE(door_.FileExists(name)) << name;
   }
-  EXPECT_FALSE(Logged("Created RECEIPT.1"));
+  EXPECT_NE(std::string::npos, File("PAXLY.LOG").find("Silver membership"));
+  EXPECT_TRUE(Logged("Order recorded after the visit was cut short"));
 }
+
 
 // What a hostile caller types at card entry stays plain text: escape and control bytes never
 // reach a file, quotes and commas cannot break SYSOP.CHG's fields, and a macro name typed as

@@ -4,13 +4,16 @@
 #include <optional>
 #include <vector>
 
+#include "common/file_io_error.h"
 #include "common/regular_file.h"
 #include "common/dos_path.h"
 #include "common/number_text.h"
+#include "door/link/door_exit.h"
 #include "door/record/batch_file.h"
 #include "door/record/macros.h"
 #include "door/record/order_text.h"
 #include "door/record/processor_files.h"
+#include "door/record/transaction_number.h"
 #include "door/screen/text_lines.h"
 #include "door/screen/text_utils.h"
 #include "door/store/download.h"
@@ -45,43 +48,59 @@ std::optional<std::vector<std::string>> ReadOptionalLines(Store& store, std::str
   return lines;
 }
 
-void WriteCustomLog(Store& store, const PaymentInfo& payment) {
+// What the sysop is told about an order whose record could not be written: enough to find
+// and charge it, no secret (the console and the activity log are not owner-only).
+std::string OrderName(const Store& store, const PaymentInfo& payment) {
+  return "order " + payment.TransactionNumber + " of " + store.io.Caller().UserName + " on node " +
+         store.state.NodeId;
+}
+
+bool WriteCustomLog(Store& store, const PaymentInfo& payment) {
   const std::optional<std::vector<std::string>> lines = ReadOptionalLines(store, "LOG.DAT", true);
-  if (!lines) return;
+  if (!lines) return true;
   const MacroTable macros = OrderMacros(store, payment, MacroTarget::kCustomLog);
   std::string block;
   const std::vector<std::string> one_empty_line{""};
   for (const std::string& line : lines->empty() ? one_empty_line : *lines) {
     block += ExpandMacros(TrimRight(line), macros, kCustomLogPasses) + "\r\n";
   }
-  store.AppendShared(CustomLogName(store.state.NodeId), block);
   store.Log("Updated Custom Log File");
+  return store.RecordShared(CustomLogName(store.state.NodeId), block, OrderName(store, payment));
 }
 
-void WriteCustomDropFile(Store& store, const PaymentInfo& payment) {
+bool WriteCustomDropFile(Store& store, const PaymentInfo& payment) {
   const std::optional<std::vector<std::string>> lines = ReadOptionalLines(store, "CUSTOM.TXT", true);
-  if (!lines || lines->empty() || (*lines)[0].empty()) return;
+  if (!lines || lines->empty() || (*lines)[0].empty()) return true;
   const MacroTable macros = OrderMacros(store, payment, MacroTarget::kDropFile);
   const std::string line = ExpandMacros((*lines)[0], macros, kDropFilePasses);
   const std::string& name = store.records.card.CustomDropFileName;
   store.Log("Updated " + name);
-  store.AppendShared(name, line + "\r\n");
+  return store.RecordShared(name, line + "\r\n", OrderName(store, payment));
 }
 
-void WriteProcessorFile(Store& store, const PaymentInfo& payment) {
+bool WriteProcessorFile(Store& store, const PaymentInfo& payment) {
   switch (payment.Processor) {
     case PaymentProcessor::kDragon:
       store.Log("Updated SYSOP.CHG");
-      store.AppendShared(kSysopChgName, SysopChgLine(store, payment));
-      break;
+      return store.RecordShared(kSysopChgName, SysopChgLine(store, payment),
+                                OrderName(store, payment));
     case PaymentProcessor::kCustom:
-      WriteCustomDropFile(store, payment);
-      break;
+      return WriteCustomDropFile(store, payment);
     case PaymentProcessor::kAts:
-      WriteAtsRecord(store, payment);
-      break;
+      try {
+        WriteAtsRecord(store, payment);
+        return true;
+      } catch (const FileIoError& error) {
+        store.services.WarnSysop("NOT RECORDED in " + error.file() + " (" + error.reason() +
+                                 "): " + OrderName(store, payment));
+        return false;
+      } catch (const DoorExit&) {  // ATS.SEQ or the day's file busy past the attempts
+        store.services.WarnSysop("NOT RECORDED in the ATS file (busy): " +
+                                 OrderName(store, payment));
+        return false;
+      }
     default:
-      break;
+      return true;
   }
 }
 
@@ -110,10 +129,18 @@ void OfferReceipt(Store& store) {
   RemoveReceiptCopy(store);
 }
 
+OrderTableText OrderTable(const Store& store, const PaymentInfo& payment) {
+  return WriteOrderTable(store.basket, store.state.WorkingTaxRate, payment.PayerState,
+                         store.records.system.StateCode, store.records.preferences.CurrencySign);
+}
+
 }  // namespace
 
-std::string NewTransactionNumber(const Store& store) {
-  return FormatWhole(store.calendar.TodayNumber()) + store.calendar.FormatNow("hhmmss");
+std::string NewTransactionNumber(Store& store) {
+  const std::int64_t now =
+      std::int64_t{store.calendar.TodayNumber()} * kSecondsPerDay + store.calendar.SecondsNow();
+  DoorWaitClock clock(store.io.TimeSource());
+  return IssueTransactionNumber(store.io.DoorDirectory(), now, store.services, clock);
 }
 
 std::string CustomLogName(const std::string& node_id) {
@@ -121,50 +148,90 @@ std::string CustomLogName(const std::string& node_id) {
   return "LOG." + padding + node_id;
 }
 
-void WriteOrderFiles(Store& store, PaymentInfo& payment, const UpgradeOutcome& upgrades) {
-  const OrderTableText table =
-      WriteOrderTable(store.basket, store.state.WorkingTaxRate, payment.PayerState,
-                      store.records.system.StateCode, store.records.preferences.CurrencySign);
+bool WriteSysopRecords(Store& store, PaymentInfo& payment, const UpgradeOutcome& upgrades) {
+  const OrderTableText table = OrderTable(store, payment);
   payment.OrderTotal = table.total;
+  store.Log("Updated PAXLY.LOG");
+  bool written = store.RecordShared(
+      "PAXLY.LOG", OrderLogText(store, payment, table.text, upgrades), OrderName(store, payment));
+  written = WriteProcessorFile(store, payment) && written;
+  WriteCustomLog(store, payment);
+  return written;
+}
+
+void WriteCallerRecords(Store& store, PaymentInfo& payment, const UpgradeOutcome& upgrades) {
+  const OrderTableText table = OrderTable(store, payment);
   const std::string& node = store.state.NodeId;
+  const std::string what = OrderName(store, payment);
 
   store.Log("Created RECEIPT." + node);
-  AppendReceipt(store, ReceiptText(store, payment, table.text));
+  AppendReceipt(store, ReceiptText(store, payment, table.text), what);
 
   store.Log("Created LASTCHG." + node);
   const std::optional<std::vector<std::string>> notice = ReadOptionalLines(store, "snotice.txt");
-  AppendNotice(store, SysopNoticeText(store, payment, table.text, upgrades, notice.has_value(),
-                                      notice.value_or(std::vector<std::string>{})));
+  AppendNotice(store,
+               SysopNoticeText(store, payment, table.text, upgrades, notice.has_value(),
+                               notice.value_or(std::vector<std::string>{})),
+               what);
+  try {
+    WriteBatchFile(store);
+  } catch (const FileIoError& error) {
+    store.services.WarnSysop("NOT WRITTEN: " + error.file() + " (" + error.reason() + ")");
+  }
+}
 
-  WriteBatchFile(store);
-
-  store.Log("Updated PAXLY.LOG");
-  store.AppendShared("PAXLY.LOG", OrderLogText(store, payment, table.text, upgrades));
-
-  WriteCustomLog(store, payment);
-  WriteProcessorFile(store, payment);
+bool WriteOrderFiles(Store& store, PaymentInfo& payment, const UpgradeOutcome& upgrades) {
+  const bool written = WriteSysopRecords(store, payment, upgrades);
+  WriteCallerRecords(store, payment, upgrades);
+  return written;
 }
 
 void RecordOrder(Store& store, PaymentInfo& payment, const RecordingScreens& screens) {
   if (!payment.Confirmed || payment.Aborted) return;
-  const UpgradeOutcome upgrades = ApplyUpgrades(store);
-
   Screen& s = store.screen;
-  s.HelpBar();
-  if (screens.ask_extra_questions) screens.ask_extra_questions(store, payment);
-  if (screens.confirm_shipping_address) screens.confirm_shipping_address(store, payment);
 
-  s.Backdrop();
-  s.DrawBox(15, 65, 11, 13, 14, 1, kBoxDoubleTop, "", true);
-  RecordingBox(store, "<< Recording your order, one moment please >>");
-  payment.TransactionNumber = NewTransactionNumber(store);
+  // The payment is confirmed: a caller who is gone (or out of time) before these screens are
+  // through still gets the order, recorded with the answers given so far.
+  std::optional<DoorExit> cut_short;
+  try {
+    s.HelpBar();
+    if (screens.ask_extra_questions) screens.ask_extra_questions(store, payment);
+    if (screens.confirm_shipping_address) screens.confirm_shipping_address(store, payment);
+  } catch (const DoorExit& exit) {
+    cut_short = exit;
+  }
 
-  WriteOrderFiles(store, payment, upgrades);
+  bool recorded = false;
+  {
+    // From here to the last record, a hang-up or SIGTERM waits: the order log and the
+    // processor's record come first (the sysop can charge what they hold), then the account
+    // change, then the caller's receipt and notice.
+    SignalsHeld held(store.io);
+    s.Backdrop();
+    s.DrawBox(15, 65, 11, 13, 14, 1, kBoxDoubleTop, "", true);
+    RecordingBox(store, "<< Recording your order, one moment please >>");
+    payment.TransactionNumber = NewTransactionNumber(store);
+    const UpgradeOutcome upgrades = ChangeAccountForOrder(store);
+    recorded = WriteSysopRecords(store, payment, upgrades);
+    try {
+      WriteUpgradedAccount(store);
+    } catch (const FileIoError& error) {
+      store.services.WarnSysop("ACCOUNT NOT CHANGED: " + error.file() + " (" + error.reason() +
+                               "): " + OrderName(store, payment));
+    } catch (const DoorExit&) {  // a node file busy past the attempts
+      store.services.WarnSysop("ACCOUNT NOT CHANGED (node files busy): " +
+                               OrderName(store, payment));
+    }
+    WriteCallerRecords(store, payment, upgrades);
+    store.state.OrderRecordedThisCall = true;
+    if (cut_short) store.Log("Order recorded after the visit was cut short");
+  }
+  if (cut_short) throw *cut_short;
 
   store.io.Pause(2000);
-  RecordingBox(store, "<<      YOUR ORDER HAS BEEN RECORDED!      >>");
+  RecordingBox(store, recorded ? "<<      YOUR ORDER HAS BEEN RECORDED!      >>"
+                               : "<<   ORDER NOT RECORDED! Tell the SysOp!   >>");
   store.io.Pause(3000);
-  store.state.OrderRecordedThisCall = true;
 
   if (store.records.preferences.DownloadReceipt) OfferReceipt(store);
 

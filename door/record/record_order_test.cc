@@ -151,6 +151,21 @@ TEST_F(RecordOrderTest, SecretsInFullInASysopFileAndInNoneTheCallerReaches) {
   }
 }
 
+// Account numbers may hold letters: they are starred like the digits where a caller or a
+// message base can read the number, and the processor's record has it whole.
+TEST_F(RecordOrderTest, LettersInAnAccountNumberAreMaskedToo) {
+  CheckOrder();
+  payment_.AccountNumber = "AB12CD3456";
+  RecordOrder(store_, payment_, {});
+  for (const fs::path& file : {HomeFile("receipt.7"), HomeFile("lastchg.7")}) {
+    const std::string text = ReadFile(file);
+    EXPECT_NE(text.find("Account Numb: ******3456"), std::string::npos) << file;
+    EXPECT_EQ(text.find("AB12"), std::string::npos) << file;
+    EXPECT_EQ(text.find("CD34"), std::string::npos) << file;
+  }
+  EXPECT_NE(DoorText("CM0XY789.ATS").find("\"AB12CD3456\""), std::string::npos);
+}
+
 TEST_F(RecordOrderTest, CheckThroughDragonHasNoCardFieldsAndTheCheckKind) {
   CheckOrder();
   payment_.Processor = PaymentProcessor::kDragon;
@@ -211,7 +226,7 @@ TEST_F(RecordOrderTest, TwoOrdersLeaveTwoBlocksAndTheBatchOfTheLast) {
   EXPECT_EQ(std::count(records.begin(), records.end(), '\n'), 2);
 }
 
-TEST_F(RecordOrderTest, RecordingRunsTheScreensAfterTheUpgradesThenClearsTheOrder) {
+TEST_F(RecordOrderTest, RecordingRunsTheScreensThenTheUpgradesThenClearsTheOrder) {
   CardOrder();
   StartWildcat3Node("BRONZE");
   bool shipped = false;
@@ -219,7 +234,8 @@ TEST_F(RecordOrderTest, RecordingRunsTheScreensAfterTheUpgradesThenClearsTheOrde
   RecordingScreens screens{
       [&](Store&, PaymentInfo& p) {
         seen += "questions;";
-        EXPECT_NE(ReadFile(NodeDirectory() / "USERINFO.DAT").find("SILVER"), std::string::npos);
+        // Nothing is changed before the order can be recorded with it.
+        EXPECT_EQ(ReadFile(NodeDirectory() / "USERINFO.DAT").find("SILVER"), std::string::npos);
         EXPECT_FALSE(fs::exists(HomeFile("receipt.7")));
         p.ExtraAnswers[0] = "XXL";
       },
@@ -240,6 +256,27 @@ TEST_F(RecordOrderTest, RecordingRunsTheScreensAfterTheUpgradesThenClearsTheOrde
   EXPECT_TRUE(basket_.Empty());
   EXPECT_EQ(payment_, PaymentInfo{});
   EXPECT_EQ(RowText(12, 18, 62), "<<      YOUR ORDER HAS BEEN RECORDED!      >>");
+  EXPECT_NE(ReadFile(NodeDirectory() / "USERINFO.DAT").find("SILVER"), std::string::npos);
+}
+
+// A caller who is gone (a hang-up, the time used up) in the screens after the payment was
+// confirmed still has the order recorded, with the answers given so far, and the upgrade;
+// then the visit ends as it would have.
+TEST_F(RecordOrderTest, AVisitCutShortAfterThePaymentStillRecordsTheOrder) {
+  CardOrder();
+  StartWildcat3Node("BRONZE");
+  RecordingScreens screens{[&](Store&, PaymentInfo& p) {
+                             p.ExtraAnswers[0] = "XXL";
+                             throw DoorExit{0};
+                           },
+                           [&](Store&, PaymentInfo&) { ADD_FAILURE() << "shipping asked"; }};
+  EXPECT_THROW(RecordOrder(store_, payment_, screens), DoorExit);
+  EXPECT_NE(DoorText("PAXLY.LOG").find("Caller......: John Doe"), std::string::npos);
+  EXPECT_NE(DoorText("SYSOP.CHG").find("\"4111111111111111\""), std::string::npos);
+  EXPECT_NE(ReadFile(HomeFile("lastchg.7")).find("Shirt size...........: XXL\r\n"),
+            std::string::npos);
+  EXPECT_NE(ReadFile(NodeDirectory() / "USERINFO.DAT").find("SILVER"), std::string::npos);
+  EXPECT_TRUE(Logged("Order recorded after the visit was cut short"));
 }
 
 TEST_F(RecordOrderTest, TheReceiptIsOfferedForDownloadWhenTheSysopAllowsIt) {
@@ -282,15 +319,24 @@ TEST_F(RecordOrderTest, NothingHappensForAnUnconfirmedOrAbortedPayment) {
   EXPECT_EQ(basket_.LineCount, 2);
 }
 
-TEST_F(RecordOrderTest, AFileThatCannotBeWrittenStopsTheRecordingAndKeepsTheUpgrades) {
+// One file that cannot be written (here a directory in the order log's place, or a
+// processor's file on a full disk) stops none of the others; the sysop is told on the
+// console, and the caller that the order was not recorded.
+TEST_F(RecordOrderTest, AFileThatCannotBeWrittenStopsNoOtherAndTheCallerIsTold) {
   CardOrder();
   StartWildcat3Node("BRONZE");
   fs::create_directory(DoorFile("PAXLY.LOG"));  // a directory where the log should be
-  EXPECT_THROW(RecordOrder(store_, payment_, {}), DoorExit);
+  RecordOrder(store_, payment_, {});
   EXPECT_NE(ReadFile(NodeDirectory() / "USERINFO.DAT").find("SILVER"), std::string::npos);
   EXPECT_TRUE(fs::exists(HomeFile("receipt.7")));
-  EXPECT_FALSE(fs::exists(DoorFile("SYSOP.CHG")));
-  EXPECT_FALSE(state_.OrderRecordedThisCall);
+  EXPECT_NE(DoorText("SYSOP.CHG").find("\"4111111111111111\""), std::string::npos);
+  EXPECT_EQ(RowText(12, 18, 62), "<<   ORDER NOT RECORDED! Tell the SysOp!   >>");
+  bool told = false;
+  for (const std::string& message : console_.Messages()) {
+    told = told || (message.find("NOT RECORDED in PAXLY.LOG") != std::string::npos &&
+                    message.find("John Doe") != std::string::npos);
+  }
+  EXPECT_TRUE(told);
 }
 
 // A template line longer than 255 characters keeps its first 255, and the activity log says
@@ -324,7 +370,7 @@ TEST_F(RecordOrderTest, ATemplateLineCutAt255IsLoggedOncePerTemplate) {
   EXPECT_EQ(Log().find("characters: cut", before), std::string::npos);
 }
 
-TEST_F(RecordOrderTest, AWriteErrorIsTheRunTimeErrorNamingTheFile) {
+TEST_F(RecordOrderTest, AProcessorsFileOnAFullDiskKeepsItsOldBytesAndTheOtherRecords) {
   CardOrder();
   payment_.Processor = PaymentProcessor::kCustom;
   records_.card.CustomDropFileName = "ORDERS.CSV";
@@ -335,17 +381,29 @@ TEST_F(RecordOrderTest, AWriteErrorIsTheRunTimeErrorNamingTheFile) {
   EXPECT_EXIT(
       {
         paxly::testing::LimitFileSize(5000);
-        try {
-          RecordOrder(store_, payment_, {});
-        } catch (const FileIoError& error) {
-          const bool named = fs::path(error.file()).filename() == "ORDERS.CSV";
-          std::exit(named && fs::exists(DoorFile("PAXLY.LOG")) && !state_.OrderRecordedThisCall
-                        ? 7
-                        : 1);
-        }
-        std::exit(0);
+        RecordOrder(store_, payment_, {});
+        const bool told = RowText(12, 18, 62) == "<<   ORDER NOT RECORDED! Tell the SysOp!   >>";
+        std::exit(told && fs::exists(DoorFile("PAXLY.LOG")) && fs::exists(HomeFile("receipt.7"))
+                      ? 7
+                      : 1);
       },
       ::testing::ExitedWithCode(7), "");
+  EXPECT_EQ(DoorText("ORDERS.CSV"), std::string(4990, 'x'));
+}
+
+// ATS.SEQ is replaced in one step: a write that fails (here every file is held to a few
+// bytes) leaves the old numbers, never an empty file that would restart the day's names.
+TEST_F(RecordOrderTest, AtsSequenceKeepsItsNumbersWhenItsRewriteFails) {
+  CheckOrder();
+  WriteFile(DoorFile("ATS.SEQ"), "46375\r\n3\r\n");
+  EXPECT_EXIT(
+      {
+        paxly::testing::LimitFileSize(8);
+        RecordOrder(store_, payment_, {});
+        std::exit(7);
+      },
+      ::testing::ExitedWithCode(7), "");
+  EXPECT_EQ(DoorText("ATS.SEQ"), "46375\r\n3\r\n");
 }
 
 }  // namespace

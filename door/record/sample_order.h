@@ -68,6 +68,8 @@ class SampleDoor {
   }
 
   Store& store() { return parts_.store; }
+  // The sysop's keyboard, which a local visit reads its keys from.
+  FakeConsole& console() { return console_; }
 
   // Makes the visit a remote one on Wildcat 4.xx, with the node's SYSINFO.DAT and
   // USERREC.BIN in place and read, as at the start of a visit.

@@ -79,7 +79,7 @@ std::int32_t AddCredits(std::int32_t balance, std::int32_t amount) {
   return static_cast<std::int32_t>(sum);
 }
 
-UpgradeOutcome ApplyUpgrades(Store& store) {
+UpgradeOutcome ChangeAccountForOrder(Store& store) {
   UpgradeOutcome outcome;
   outcome.choice = ChooseUpgrade(store.basket, store.account.profile);
   if (outcome.choice.days > 0) outcome.new_expiry_date = NewExpiryDate(store, outcome.choice.days);
@@ -87,11 +87,21 @@ UpgradeOutcome ApplyUpgrades(Store& store) {
   if (!state.Generic) {
     if (state.Wildcat4) ApplyWildcat4(store, outcome.choice);
     if (state.Wildcat3) ApplyWildcat3(store, outcome.choice);
-    if (!state.LocalVisit && (state.Wildcat3 || state.Wildcat4)) {
-      WriteNodeFiles(store.CallerNode(), store.account, store.services);
-    }
   }
   outcome.expiry_removed = store.basket.ExpiryRemoved;
+  return outcome;
+}
+
+void WriteUpgradedAccount(Store& store) {
+  const StoreState& state = store.state;
+  if (!state.Generic && !state.LocalVisit && (state.Wildcat3 || state.Wildcat4)) {
+    WriteNodeFiles(store.CallerNode(), store.account, store.services);
+  }
+}
+
+UpgradeOutcome ApplyUpgrades(Store& store) {
+  const UpgradeOutcome outcome = ChangeAccountForOrder(store);
+  WriteUpgradedAccount(store);
   return outcome;
 }
 

@@ -27,6 +27,10 @@ struct UpgradeOutcome {
 // local or the board generic, writes the node work files back. The caller's current profile
 // changes at once; the profile and expiry date read at the start of the visit do not.
 UpgradeOutcome ApplyUpgrades(Store& store);
+// The same in two steps, so that the order's log can be written between them: the changes
+// in memory, then the node work files (a no-op where ApplyUpgrades would not write them).
+UpgradeOutcome ChangeAccountForOrder(Store& store);
+void WriteUpgradedAccount(Store& store);
 
 // The upgrade lines, each ended in CR LF: the profile change (not under a generic board),
 // then the expiry removal or the new expiry date.

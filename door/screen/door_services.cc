@@ -48,6 +48,17 @@ SharedFile DoorServices::OpenShared(std::string_view path, NewFileMode new_file_
                            new_file_mode});
 }
 
+std::optional<SharedFile> DoorServices::TryOpenShared(std::string_view path,
+                                                      std::string& reason) {
+  RetryResult result = OpenWithRetry(
+      Resolve(path),
+      {Access::kAppend, Sharing::kDenyWrite, Creation::kCreateIfMissing, NewFileMode::kOwnerOnly},
+      LockRetryPolicy{}, *this, wait_clock_);
+  if (result.outcome == RetryOutcome::kOpened) return std::move(*result.last.file);
+  reason = result.last.reason.empty() ? "cannot be opened" : result.last.reason;
+  return std::nullopt;
+}
+
 SharedFile DoorServices::OpenLocked(std::string_view path, const OpenOptions& options) {
   RetryResult result =
       OpenWithRetry(Resolve(path), options, LockRetryPolicy{}, *this, wait_clock_);
@@ -60,25 +71,36 @@ SharedFile DoorServices::OpenLocked(std::string_view path, const OpenOptions& op
     case RetryOutcome::kGaveUp:
       break;
   }
-  FatalBox(std::string(path));
+  FatalBox(std::string(path), result.last.status == OpenStatus::kPermissionDenied);
 }
 
 void DoorServices::LogActivity(std::string_view text, bool indent) {
   SharedFile log = OpenShared(LogName());
   // Entries take texts from files and from the caller (names, profiles, categories); a
   // control character among them would reach whoever reads the log on a terminal.
-  log.Append(BlankedControls(indent ? EventEntry(text) : std::string(text)) + "\r\n");
-  log.Close();
+  try {
+    log.Append(BlankedControls(indent ? EventEntry(text) : std::string(text)) + "\r\n");
+    log.Close();
+  } catch (const FileIoError& error) {
+    io_.LocalConsole().LocalMessage(std::string(error.what()));
+  }
+}
+
+void DoorServices::WarnSysop(std::string_view text) {
+  io_.LocalConsole().LocalMessage(std::string(text));
+  LogActivity(text, true);
 }
 
 void DoorServices::FatalFileError(const std::string& path) { FatalBox(path); }
 
-void DoorServices::FatalBox(const std::string& path) {
+void DoorServices::FatalPermissionDenied(const std::string& path) { FatalBox(path, true); }
+
+void DoorServices::FatalBox(const std::string& path, bool permission_denied) {
   io_.SetColor(kLightGrey, kBlack);
   io_.ClearScreen();
   screen_.DrawBox(10, 70, 9, 13, kYellow, kBlack, kBoxSingle, "", false);
   io_.MoveCursor(23, 10);
-  io_.SendText(" ERROR!! can not find the file!");
+  io_.SendText(permission_denied ? " ERROR!! permission denied for" : " ERROR!! can not find the file!");
   io_.MoveCursor(23, 12);
   io_.SendText("    Please inform the SysOp!");
   io_.SetColor(kWhite, kDarkGrey);
@@ -86,7 +108,8 @@ void DoorServices::FatalBox(const std::string& path) {
   io_.SendText(path);
   io_.MoveCursor(1, 22);
   io_.SetColor(kLightGrey, kBlack);
-  const std::string entry = "Critical Error during access/creation of file: " + path;
+  const std::string entry = "Critical Error during access/creation of file: " + path +
+                            (permission_denied ? " (permission denied)" : "");
   // The sysop is told where on this system the file was looked for (a DOS path goes through
   // the drive mapping and a case-insensitive match): below the box on the local screen and in
   // the console messages. The caller sees only the box.

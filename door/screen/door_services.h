@@ -8,6 +8,7 @@
 
 #include <chrono>
 #include <filesystem>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -55,16 +56,26 @@ class DoorServices : public FileProblemReporter {
   // apart while another node holds it; then the fatal file error. A file that cannot be
   // created at all (its directory is missing) throws FileIoError.
   SharedFile OpenShared(std::string_view path, NewFileMode new_file_mode = NewFileMode::kOwnerOnly);
+  // The same wait for what a caller has paid for, which must not end the visit half-way:
+  // nullopt, with the system's reason in `reason`, when the file stays busy after the
+  // attempts or cannot be opened at all.
+  std::optional<SharedFile> TryOpenShared(std::string_view path, std::string& reason);
   // The same wait with any access (a record file read and rewritten in place, say). A file
   // that must exist and does not is a fatal file error.
   SharedFile OpenLocked(std::string_view path, const OpenOptions& options);
 
-  // One line in the activity log, indented as an event entry when asked.
+  // One line in the activity log, indented as an event entry when asked. A log that cannot
+  // be written (a full disk) is told on the local console and does not end the visit.
   void LogActivity(std::string_view text, bool indent);
+  // A problem only the sysop may see: on the local console (standard error when headless)
+  // and in the activity log, as far as either can be written.
+  void WarnSysop(std::string_view text);
 
   // The critical-error box naming `path`, an entry in the activity log (unless the failing
   // file is the log itself), and the end of the visit (throws DoorExit).
   [[noreturn]] void FatalFileError(const std::string& path) override;
+  // The same box saying the file may not be opened (a read-only store, its permissions).
+  [[noreturn]] void FatalPermissionDenied(const std::string& path) override;
 
   void OnLockRetry(int attempt) override;
   void OnLockRetryEnd(int attempts_shown) override;
@@ -73,7 +84,7 @@ class DoorServices : public FileProblemReporter {
 
  private:
   bool IsActivityLog(std::string_view path) const;
-  [[noreturn]] void FatalBox(const std::string& path);
+  [[noreturn]] void FatalBox(const std::string& path, bool permission_denied = false);
 
   Screen& screen_;
   DoorIo& io_;

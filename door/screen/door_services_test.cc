@@ -165,6 +165,18 @@ TEST_F(DoorServicesTest, FatalErrorOnTheLogItselfLogsNothing) {
   EXPECT_GE(clock_.Monotonic(), std::chrono::seconds(10));  // five seconds each
 }
 
+TEST_F(DoorServicesTest, PermissionDeniedIsNamedAsSuchWithoutLockRetries) {
+  EXPECT_THROW(services_.FatalPermissionDenied("SYSOP.CHG"), DoorExit);
+  EXPECT_EQ(RowText(10, 23, 52), " ERROR!! permission denied for");
+  EXPECT_EQ(RowText(11, 36, 44), "SYSOP.CHG");
+  EXPECT_EQ(ReadFile(DoorFile("GUESTLOG.007")),
+            "          * Critical Error during access/creation of file: SYSOP.CHG"
+            " (permission denied)\r\n");
+  for (const std::string& message : console_.Messages()) {
+    EXPECT_FALSE(message.starts_with("LOCK RETRY")) << message;
+  }
+}
+
 TEST_F(DoorServicesTest, AFileThatCannotBeCreatedIsAnIoError) {
   EXPECT_THROW(services_.OpenShared("NOSUCHDIR\\PAXLY.LOG"), FileIoError);
 }

@@ -18,6 +18,8 @@ SharedFile OpenAtsSequence(const std::filesystem::path& directory, std::uint16_t
   options.access = Access::kReadWrite;
   options.sharing = Sharing::kDenyWrite;
   options.creation = Creation::kCreateIfMissing;
+  // Owner-only like the day's .ATS files beside it, whatever the umask.
+  options.new_file_mode = NewFileMode::kOwnerOnly;
   RetryResult opened = OpenWithRetry(path, options, LockRetryPolicy{}, reporter, clock);
   if (opened.outcome != RetryOutcome::kOpened || !opened.last.file) throw DoorExit{0};
   SharedFile file = std::move(*opened.last.file);

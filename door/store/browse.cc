@@ -1,5 +1,7 @@
 #include "door/store/browse.h"
 
+#include <algorithm>
+
 #include "common/number_text.h"
 #include "door/screen/display_files.h"
 #include "door/screen/text_utils.h"
@@ -94,9 +96,11 @@ void BriefView(Store& store) {
   for (;;) {
     // The page.
     if (position > 0) store.screen.ClearRows(19, 5);
+    // Counted again for each page: the sysop may add or delete items meanwhile.
+    store.state.ItemCount = store.items.CountItems(store.state.CurrentCategory);
     page_start = position;
     for (int slot = 1; position < store.state.ItemCount && slot <= kBriefPageItems; ++slot) {
-      store.ReadItem(position);
+      if (!store.ReadItem(position)) break;
       ++position;
       ShowBriefRow(store, slot);
     }
@@ -127,8 +131,7 @@ void BriefView(Store& store) {
       case 'C': {
         const int n = AskItemNumber(store, key == 'B' ? "to Buy" : "to Cancel", page_start,
                                     position);
-        if (n > 0) {
-          store.ReadItem(n - 1);
+        if (n > 0 && store.ReadItem(n - 1)) {
           if (key == 'B') {
             BlankCommandRows(store);
             TagItem(store, 22, 4, 14, 4);
@@ -160,7 +163,7 @@ void BriefView(Store& store) {
 
 void BriefDetails(Store& store, int n) {
   store.io.SetColor(15, 0);
-  store.ReadItem(n - 1);
+  if (!store.ReadItem(n - 1)) return;
   DetailScreen(store, false);
   ShowItemDetails(store);
   for (;;) {
@@ -246,7 +249,13 @@ void DetailedView(Store& store) {
   std::int32_t position = 0;
   DetailScreen(store, true);
   for (;;) {
-    store.ReadItem(position);
+    if (!store.ReadItem(position)) {
+      // Deleted under the caller: go on at the last item there still is.
+      if (store.state.ItemCount <= 0) return;
+      position = std::min(position, store.state.ItemCount - 1);
+      continue;
+    }
+    store.state.ItemCount = store.items.CountItems(store.state.CurrentCategory);
     ShowItemDetails(store);
     const std::string allowed = BrowseChoices(store, position);
     const unsigned char key =

@@ -115,15 +115,19 @@ void PutAwayLeftovers(Store& store) {
       "\xFE The last receipt and notice of this node were never posted: moved to " + where);
 }
 
-void AppendReceipt(Store& store, std::string_view block) {
-  store.AppendShared(store.records.system.WildcatHome + ReceiptName(store), block);
+void AppendReceipt(Store& store, std::string_view block, std::string_view what) {
+  // The caller's download holds his own receipt even when the shared file could not take it.
   store.state.VisitReceipt += block;
-  store.state.ReceiptWritten = true;
+  if (store.RecordShared(store.records.system.WildcatHome + ReceiptName(store), block, what)) {
+    store.state.ReceiptWritten = true;
+  }
 }
 
-void AppendNotice(Store& store, std::string_view block) {
-  store.AppendShared(store.records.system.WildcatHome + "lastchg." + store.state.NodeId, block);
-  store.state.NoticeWritten = true;
+void AppendNotice(Store& store, std::string_view block, std::string_view what) {
+  if (store.RecordShared(store.records.system.WildcatHome + "lastchg." + store.state.NodeId,
+                         block, what)) {
+    store.state.NoticeWritten = true;
+  }
 }
 
 std::string WriteReceiptCopy(const Store& store) {

@@ -61,9 +61,11 @@ std::string BatchSafeName(std::string_view user_name);
 // At the start of a visit: the leftovers of the node moved away, and logged.
 void PutAwayLeftovers(Store& store);
 
-// Appends `block` to the node's receipt (or notice) and keeps it as this visit's.
-void AppendReceipt(Store& store, std::string_view block);
-void AppendNotice(Store& store, std::string_view block);
+// Appends `block` to the node's receipt (or notice) and keeps it as this visit's. Like
+// Store::RecordShared, a file that cannot take it is told to the sysop, naming `what`, and
+// the visit goes on.
+void AppendReceipt(Store& store, std::string_view block, std::string_view what);
+void AppendNotice(Store& store, std::string_view block, std::string_view what);
 
 // The visit's receipt as a file of its own for the download, owner-only, in the node's
 // folder OUTBOX.n of the door's directory; returns its DOS path relative to the door's

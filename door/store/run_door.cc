@@ -7,6 +7,7 @@
 #include "common/regular_file.h"
 #include "door/screen/display_files.h"
 #include "door/screen/log_entries.h"
+#include "door/screen/node_leftovers.h"
 #include "door/screen/node_door.h"
 #include "door/screen/text_utils.h"
 #include "door/screen/wildcat_node.h"
@@ -57,6 +58,7 @@ void Visit(Store& store, const std::vector<std::string>& params) {
   if (!store.state.LocalVisit) ReadNodeDoorSys(io, node, store.account, store.services);
   if (!io.Caller().Ansi && !io.Caller().Rip) RequireAnsi(store);
   if (!store.state.LocalVisit && !store.state.Generic) {
+    RemoveNodeLeftovers(node);
     ReadNodeFiles(node, store.account, store.calendar.TodayNumber(), store.services);
   }
 

@@ -1,6 +1,9 @@
 #include "door/store/store.h"
 
+#include <optional>
 #include <utility>
+
+#include "common/file_io_error.h"
 
 #include "door/store/basket_screens.h"
 #include "door/store/store_text.h"
@@ -25,8 +28,15 @@ void MakeShowable(StoreRecords& records) {
   records.preferences.CurrencySign = BlankedControls(std::move(records.preferences.CurrencySign));
 }
 
-void Store::ReadItem(std::int32_t position) {
-  item = ShowableItem(items.ReadItem(state.CurrentCategory, position));
+bool Store::ReadItem(std::int32_t position) {
+  std::optional<ItemRecord> read = items.TryReadItem(state.CurrentCategory, position);
+  if (!read) {
+    state.ItemCount = items.CountItems(state.CurrentCategory);
+    screen.FlashHint("That item is no longer offered");
+    return false;
+  }
+  item = ShowableItem(std::move(*read));
+  return true;
 }
 
 StoreParts::StoreParts(DoorIo& io, Screen& screen, DoorServices& services,
@@ -40,6 +50,22 @@ void Store::AppendShared(std::string_view path, std::string_view block) {
   SharedFile file = services.OpenShared(path);
   file.Append(block);
   file.Close();
+}
+
+bool Store::RecordShared(std::string_view path, std::string_view block, std::string_view what) {
+  std::string reason;
+  try {
+    if (std::optional<SharedFile> file = services.TryOpenShared(path, reason)) {
+      file->Append(block);
+      file->Close();
+      return true;
+    }
+  } catch (const FileIoError& error) {
+    reason = error.what();
+  }
+  services.WarnSysop("NOT RECORDED in " + std::string(path) + " (" + reason + "): " +
+                     std::string(what));
+  return false;
 }
 
 NodeLocation Store::CallerNode() const {

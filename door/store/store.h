@@ -62,9 +62,16 @@ struct Store {
   // Appends `block` to a file that every node appends to (a log, a receipt, a processor's
   // file), in one write under the file's lock, waiting for another node as OpenShared does.
   void AppendShared(std::string_view path, std::string_view block);
+  // The same for the record of something a caller has paid for, which must not stop
+  // half-way: a file that stays busy or cannot be written is told to the sysop (naming
+  // `what`, the order or code it would have held) and the result is false; the visit goes
+  // on, so the records after it are still written.
+  bool RecordShared(std::string_view path, std::string_view block, std::string_view what);
   // Reads the item at `position` of the current category into the buffer, its shown texts
-  // made safe to draw (ShowableItem).
-  void ReadItem(std::int32_t position);
+  // made safe to draw (ShowableItem). The sysop may delete items while a caller browses:
+  // when the item is gone, the category is counted again (state.ItemCount), the caller is
+  // told it is no longer offered, and the result is false.
+  bool ReadItem(std::int32_t position);
   const std::string& CallerProfile() const { return account.profile; }
   // The DOS path mapping with the door's environment (PAXLY_DRIVE_x).
   EnvironmentLookup Lookup() const {

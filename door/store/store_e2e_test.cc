@@ -336,6 +336,44 @@ TEST_F(StoreVisit, GarbageAndEscapeSequencesAtThePromptsChangeNothing) {
 
 // A damaged item file: the first item's description claims 255 characters of its 30 (the
 // rest of the field is the zero fill, one byte an escape), and a partial record trails.
+// The sysop deletes items while a caller browses them: the caller is told the item is no
+// longer offered, the category is counted again and the visit goes on; items added
+// meanwhile are shown on the next page drawn.
+TEST_F(StoreVisit, ACatalogueThatShrinksOrGrowsUnderTheCallerIsCountedAgain) {
+  WriteItems('A', NumberedItems(3));
+  StartToMenu();
+  OpenBrief('A');
+  WriteItems('A', NumberedItems(2));  // item 3 deleted in the setup program
+  door_.TypeCaller("d");
+  ASSERT_TRUE(door_.WaitForCallerText("Enter the Item Number you want details on [1]-[3 ]"));
+  door_.TypeCaller("3\r");
+  ASSERT_TRUE(door_.WaitForCallerText("That item is no longer offered"));
+  door_.TypeCaller("b");
+  ASSERT_TRUE(door_.WaitForCallerText("Enter the Item Number you want to Buy [1]-[2 ]"));
+  door_.TypeCaller("0\r");
+  ASSERT_TRUE(door_.WaitForCallerText("etails on an item"));
+  WriteItems('A', NumberedItems(4));  // and two added
+  door_.TypeCaller("q");
+  ASSERT_TRUE(WaitMenu());
+  OpenBrief('A', false);
+  ASSERT_TRUE(door_.WaitForCallerText("Thing 4"));
+  // The detailed view steps back to the last item there is.
+  door_.TypeCaller("q");
+  ASSERT_TRUE(WaitMenu());
+  door_.TypeCaller("a");
+  ASSERT_TRUE(door_.WaitForCallerText("rief descriptions"));
+  door_.TypeCaller("d");
+  ASSERT_TRUE(door_.WaitForCallerText("Thing 1"));
+  door_.TypeCaller("nnn");
+  ASSERT_TRUE(door_.WaitForCallerText("Thing 4"));
+  WriteItems('A', NumberedItems(1));
+  door_.TypeCaller("p");
+  ASSERT_TRUE(door_.WaitForCallerText("That item is no longer offered"));
+  ASSERT_TRUE(door_.WaitForCallerTextAt(6, 23, "Thing 1" + std::string(23, ' ')));
+  door_.TypeCaller("q");
+  EXPECT_TRUE(WaitMenu());
+}
+
 TEST_F(StoreVisit, ADamagedItemFileIsShownWholeAndItsPartialTailIgnored) {
   std::vector<ItemRecord> items = NumberedItems(2);
   items[1].Description = "A much longer description here";
