@@ -3,9 +3,9 @@
 set -euo pipefail
 need=()
 have_pkg() { dpkg-query -W -f='${Status}' "$1" 2>/dev/null | grep -q 'install ok installed'; }
-# clang builds the fuzz targets (libFuzzer comes with it).
+# clang builds the fuzz targets (libFuzzer comes with it); libcsv reads and writes paxcat's CSV.
 for p in cmake g++ make pkg-config libgtest-dev libgmock-dev libncurses-dev libvterm-dev \
-         faketime lrzsz clang; do
+         faketime lrzsz clang libcsv-dev; do
   have_pkg "$p" || need+=("$p")
 done
 if [ ${#need[@]} -gt 0 ]; then
