@@ -1,0 +1,152 @@
+#include "setup/paxcat/cell_checks.h"
+
+#include "common/number_text.h"
+#include "common/real6.h"
+#include "setup/catalog/detail_text.h"
+#include "setup/kit/fields.h"
+#include "setup/kit/helpers.h"
+#include "setup/kit/line_editor.h"
+#include "setup/paxcat/cell_text.h"
+
+namespace paxly::setup {
+namespace {
+
+// A cell shown in a fault is cut to this many bytes (on a character's boundary).
+constexpr std::size_t kShownCellBytes = 60;
+constexpr int kMaxAmountDecimals = 12;
+
+std::string Shown(std::string_view cell) {
+  if (cell.size() <= kShownCellBytes) return std::string(cell);
+  std::size_t cut = kShownCellBytes;
+  while (cut > 0 && (static_cast<unsigned char>(cell[cut]) & 0xC0) == 0x80) --cut;
+  return std::string(cell.substr(0, cut)) + "...";
+}
+
+std::string Characters(std::size_t width) {
+  return std::to_string(width) + (width == 1 ? " character" : " characters");
+}
+
+}  // namespace
+
+ProfileBook::ProfileBook(const std::vector<ProfileEntry>& entries, bool add_missing)
+    : add_missing_(add_missing) {
+  for (const ProfileEntry& entry : entries) known_.insert(PadProfileName(entry.ProfileName));
+}
+
+bool ProfileBook::Accept(std::string_view name) {
+  const std::string padded = PadProfileName(name);
+  if (known_.count(padded) > 0) return true;
+  if (!add_missing_ || to_add_.size() >= kMaxAddedProfiles) return false;
+  known_.insert(padded);
+  to_add_.push_back(TrimRight(padded));
+  return true;
+}
+
+void CellChecker::Fault(std::string_view column, std::string_view cell, std::string_view reason) {
+  faults_.push_back(std::string(column) + " \"" + Shown(cell) + "\" " + std::string(reason));
+}
+
+std::optional<std::string> CellChecker::Characters(std::string_view column,
+                                                   std::string_view cell) {
+  std::string fault;
+  std::optional<std::string> text = Utf8ToCp437(cell, fault);
+  if (!text) Fault(column, cell, fault);
+  return text;
+}
+
+std::optional<std::string> CellChecker::LineText(std::string_view column, std::string_view cell,
+                                                 std::size_t width, bool upper) {
+  std::optional<std::string> text = Characters(column, cell);
+  if (!text) return std::nullopt;
+  for (const char c : *text) {
+    if (!LineEditTakes(static_cast<std::uint8_t>(c))) {
+      Fault(column, cell, "has a character the editor does not take");
+      return std::nullopt;
+    }
+  }
+  std::string stored = TrimBlanks(*text);
+  if (upper) stored = UpperCase(stored);
+  if (stored.size() > width) {
+    Fault(column, cell, "is longer than " + setup::Characters(width));
+    return std::nullopt;
+  }
+  return stored;
+}
+
+std::optional<std::string> CellChecker::DetailLine(std::string_view column, std::string_view cell,
+                                                   bool last) {
+  std::optional<std::string> text = Characters(column, cell);
+  if (!text) return std::nullopt;
+  for (const char c : *text) {
+    if (!DetailText::Printable(c)) {
+      Fault(column, cell,
+            "has \"" + Cp437ToUtf8(std::string(1, c)) +
+                "\", which the detail editor does not take (it takes codes 32 to 122: "
+                "letters, digits, blanks and ASCII punctuation up to \"z\")");
+      return std::nullopt;
+    }
+  }
+  const auto width = static_cast<std::size_t>(DetailText::kColumns);
+  if (text->size() > width) {
+    Fault(column, cell, "is longer than " + setup::Characters(width));
+    return std::nullopt;
+  }
+  if (last && text->size() == width && text->back() != ' ') {
+    Fault(column, cell, "fills the last cell of line 10, which the detail editor keeps blank");
+    return std::nullopt;
+  }
+  return text;
+}
+
+std::optional<double> CellChecker::Amount(std::string_view column, std::string_view cell,
+                                          int width, double high) {
+  const std::string text = TrimBlanks(cell);
+  double value = 0;
+  if (!ParseRealNumber(text, 0, high, value)) {
+    Fault(column, cell, "is not an amount from 0 to " + FormatWhole(static_cast<std::int64_t>(high)));
+    return std::nullopt;
+  }
+  if (text.size() > static_cast<std::size_t>(width)) {
+    Fault(column, cell, "is wider than the editor's field of " +
+                            setup::Characters(static_cast<std::size_t>(width)));
+    return std::nullopt;
+  }
+  return value;
+}
+
+std::optional<std::int64_t> CellChecker::Whole(std::string_view column, std::string_view cell,
+                                               int width, std::int64_t low, std::int64_t high) {
+  const std::string text = TrimBlanks(cell);
+  std::int64_t value = 0;
+  if (!ParseWholeNumber(text, low, high, value)) {
+    Fault(column, cell,
+          "is not a whole number from " + FormatWhole(low) + " to " + FormatWhole(high));
+    return std::nullopt;
+  }
+  if (text.size() > static_cast<std::size_t>(width)) {
+    Fault(column, cell, "is wider than the editor's field of " +
+                            setup::Characters(static_cast<std::size_t>(width)));
+    return std::nullopt;
+  }
+  return value;
+}
+
+std::optional<bool> CellChecker::YesNo(std::string_view column, std::string_view cell) {
+  const std::string text = UpperCase(TrimBlanks(cell));
+  if (text == "Y") return true;
+  if (text == "N") return false;
+  Fault(column, cell, "is not Y or N");
+  return std::nullopt;
+}
+
+std::string AmountText(double value) {
+  const Real6Bytes stored = EncodeReal6(value);
+  for (int decimals = 2; decimals <= kMaxAmountDecimals; ++decimals) {
+    const std::string text = FormatFixed(value, decimals);
+    double back = 0;
+    if (ParseRealNumber(text, 0, 0, back) && EncodeReal6(back) == stored) return text;
+  }
+  return FormatFixed(value, kMaxAmountDecimals);
+}
+
+}  // namespace paxly::setup
