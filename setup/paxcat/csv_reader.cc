@@ -76,6 +76,12 @@ bool CsvReader::Fill() {
   if (position_ < end_) return true;
   position_ = 0;
   end_ = source_(chunk_.data(), chunk_.size());
+  // The first read gathers enough bytes to see a byte-order mark whole.
+  while (!started_ && end_ > 0 && end_ < kByteOrderMark.size()) {
+    const std::size_t more = source_(chunk_.data() + end_, chunk_.size() - end_);
+    if (more == 0) break;
+    end_ += more;
+  }
   return end_ > 0;
 }
 
@@ -108,7 +114,7 @@ bool CsvReader::Next(CsvRow& row) {
     }
     if (!started_) {
       started_ = true;
-      // The mark may only stand at the very start; a chunk is at least its size.
+      // The mark may only stand at the very start.
       if (end_ - position_ >= kByteOrderMark.size() &&
           std::memcmp(chunk_.data() + position_, kByteOrderMark.data(), kByteOrderMark.size()) ==
               0) {
