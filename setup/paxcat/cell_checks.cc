@@ -1,5 +1,7 @@
 #include "setup/paxcat/cell_checks.h"
 
+#include <cmath>
+
 #include "common/number_text.h"
 #include "common/real6.h"
 #include "setup/catalog/detail_text.h"
@@ -20,6 +22,29 @@ std::string Shown(std::string_view cell) {
   std::size_t cut = kShownCellBytes;
   while (cut > 0 && (static_cast<unsigned char>(cell[cut]) & 0xC0) == 0x80) --cut;
   return std::string(cell.substr(0, cut)) + "...";
+}
+
+// A check on single characters, asked once per code and kept: a sheet has millions of them.
+class CharacterTable {
+ public:
+  explicit CharacterTable(bool (*takes)(std::uint8_t)) {
+    for (int c = 0; c < 256; ++c) takes_[c] = takes(static_cast<std::uint8_t>(c));
+  }
+  bool operator()(char c) const { return takes_[static_cast<std::uint8_t>(c)]; }
+
+ private:
+  bool takes_[256];
+};
+
+const CharacterTable& LineEditorTakes() {
+  static const CharacterTable table(LineEditTakes);
+  return table;
+}
+
+const CharacterTable& DetailEditorTakes() {
+  static const CharacterTable table(
+      [](std::uint8_t c) { return DetailText::Printable(static_cast<char>(c)); });
+  return table;
 }
 
 std::string Characters(std::size_t width) {
@@ -56,10 +81,12 @@ std::optional<std::string> CellChecker::Characters(std::string_view column,
 
 std::optional<std::string> CellChecker::LineText(std::string_view column, std::string_view cell,
                                                  std::size_t width, bool upper) {
+  if (cell.empty()) return std::string();
   std::optional<std::string> text = Characters(column, cell);
   if (!text) return std::nullopt;
+  const CharacterTable& takes = LineEditorTakes();
   for (const char c : *text) {
-    if (!LineEditTakes(static_cast<std::uint8_t>(c))) {
+    if (!takes(c)) {
       Fault(column, cell, "has a character the editor does not take");
       return std::nullopt;
     }
@@ -75,10 +102,12 @@ std::optional<std::string> CellChecker::LineText(std::string_view column, std::s
 
 std::optional<std::string> CellChecker::DetailLine(std::string_view column, std::string_view cell,
                                                    bool last) {
+  if (cell.empty()) return std::string();
   std::optional<std::string> text = Characters(column, cell);
   if (!text) return std::nullopt;
+  const CharacterTable& takes = DetailEditorTakes();
   for (const char c : *text) {
-    if (!DetailText::Printable(c)) {
+    if (!takes(c)) {
       Fault(column, cell,
             "has \"" + Cp437ToUtf8(std::string(1, c)) +
                 "\", which the detail editor does not take (it takes codes 32 to 122: "
@@ -141,6 +170,20 @@ std::optional<bool> CellChecker::YesNo(std::string_view column, std::string_view
 
 std::string AmountText(double value) {
   const Real6Bytes stored = EncodeReal6(value);
+  // Nearly every amount is whole cents: cents / 100.0 is the double a parser reads back
+  // from their text, so that comparison settles it without printing the exact value.
+  if (std::fabs(value) < kMaxShownMoney) {
+    const long long cents = std::llround(value * 100);
+    if (EncodeReal6(static_cast<double>(cents) / 100) == stored) {
+      const unsigned long long magnitude = static_cast<unsigned long long>(cents < 0 ? -cents : cents);
+      std::string text = cents < 0 ? "-" : "";
+      text += std::to_string(magnitude / 100);
+      text += '.';
+      text += static_cast<char>('0' + magnitude % 100 / 10);
+      text += static_cast<char>('0' + magnitude % 10);
+      return text;
+    }
+  }
   for (int decimals = 2; decimals <= kMaxAmountDecimals; ++decimals) {
     const std::string text = FormatFixed(value, decimals);
     double back = 0;

@@ -1,5 +1,6 @@
 #include "setup/paxcat/cell_text.h"
 
+#include <algorithm>
 #include <cstdint>
 #include <cstdio>
 
@@ -67,6 +68,12 @@ std::string Cp437ToUtf8(std::string_view text) {
 }
 
 std::optional<std::string> Utf8ToCp437(std::string_view cell, std::string& fault) {
+  // Most cells are plain printable ASCII, the same bytes in both.
+  if (std::all_of(cell.begin(), cell.end(), [](char c) {
+        return static_cast<std::uint8_t>(c) >= 32 && static_cast<std::uint8_t>(c) < 127;
+      })) {
+    return std::string(cell);
+  }
   std::string out;
   out.reserve(cell.size());
   for (std::size_t i = 0; i < cell.size();) {

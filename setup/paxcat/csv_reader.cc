@@ -2,6 +2,7 @@
 
 #include <csv.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <cstring>
 
@@ -34,27 +35,33 @@ struct CsvReader::State {
 
   static void OnField(void* data, std::size_t size, void* self) {
     auto& state = *static_cast<State*>(self);
+    CsvRow& row = state.row;
     if (!state.row_begun) {
       state.row_begun = true;
-      state.row.fields.clear();
-      state.row.field_count = 0;
+      row.field_count = 0;
       state.breaks_in_row = 0;
     }
     const char* text = static_cast<const char*>(data);
-    for (std::size_t i = 0; i < size; ++i) {
-      if (text[i] == '\n' || (text[i] == '\r' && (i + 1 == size || text[i + 1] != '\n'))) {
-        ++state.breaks_in_row;
+    if (std::memchr(text, '\n', size) != nullptr || std::memchr(text, '\r', size) != nullptr) {
+      for (std::size_t i = 0; i < size; ++i) {
+        if (text[i] == '\n' || (text[i] == '\r' && (i + 1 == size || text[i + 1] != '\n'))) {
+          ++state.breaks_in_row;
+        }
       }
     }
-    if (state.row.fields.size() < kMaxCsvFieldsKept) {
-      state.row.fields.emplace_back(text, size);
+    // The strings of the last row are reused: rows of one sheet have the same fields.
+    if (row.field_count < row.fields.size()) {
+      row.fields[row.field_count].assign(text, size);
+    } else if (row.fields.size() < kMaxCsvFieldsKept) {
+      row.fields.emplace_back(text, size);
     }
-    ++state.row.field_count;
+    ++row.field_count;
   }
 
   static void OnRowEnd(int, void* self) {
     auto& state = *static_cast<State*>(self);
     if (!state.row_begun) return;
+    state.row.fields.resize(std::min(state.row.field_count, kMaxCsvFieldsKept));
     state.row.line = state.line - state.breaks_in_row;
     state.row_done = true;
     state.row_begun = false;
@@ -144,8 +151,7 @@ bool CsvReader::Next(CsvRow& row) {
     }
   }
   if (!state.row_done) return false;
-  row = std::move(state.row);
-  state.row = CsvRow{};
+  std::swap(row, state.row);  // the caller's last row comes back to be filled again
   return true;
 }
 
