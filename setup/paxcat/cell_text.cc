@@ -51,9 +51,16 @@ bool ControlGlyph(char32_t c) {
   return c == Cp437ToUnicode(127);
 }
 
+bool PlainAscii(std::string_view text) {
+  return std::all_of(text.begin(), text.end(), [](char c) {
+    return static_cast<std::uint8_t>(c) >= 32 && static_cast<std::uint8_t>(c) < 127;
+  });
+}
+
 }  // namespace
 
 std::string Cp437ToUtf8(std::string_view text) {
+  if (PlainAscii(text)) return std::string(text);  // the same bytes in both
   std::string out;
   out.reserve(text.size());
   for (const char byte : text) {
@@ -68,12 +75,7 @@ std::string Cp437ToUtf8(std::string_view text) {
 }
 
 std::optional<std::string> Utf8ToCp437(std::string_view cell, std::string& fault) {
-  // Most cells are plain printable ASCII, the same bytes in both.
-  if (std::all_of(cell.begin(), cell.end(), [](char c) {
-        return static_cast<std::uint8_t>(c) >= 32 && static_cast<std::uint8_t>(c) < 127;
-      })) {
-    return std::string(cell);
-  }
+  if (PlainAscii(cell)) return std::string(cell);  // most cells: the same bytes in both
   std::string out;
   out.reserve(cell.size());
   for (std::size_t i = 0; i < cell.size();) {

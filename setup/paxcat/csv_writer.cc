@@ -13,7 +13,10 @@ bool NeedsQuotes(std::string_view field) {
       field.back() == '\t') {
     return true;
   }
-  return field.find_first_of(",\"\r\n") != std::string_view::npos;
+  for (const char c : field) {
+    if (c == ',' || c == '"' || c == '\r' || c == '\n') return true;
+  }
+  return false;
 }
 
 void AppendField(std::string& out, const std::string& field) {
