@@ -4,6 +4,7 @@
 // Works in the current directory, the store's. main only reads the command line and wires
 // standard input and output, the clock and the lock retry messages to the two operations.
 
+#include <cerrno>
 #include <cstdio>
 #include <cstring>
 #include <exception>
