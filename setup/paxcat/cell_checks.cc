@@ -127,19 +127,25 @@ std::optional<std::string> CellChecker::DetailLine(std::string_view column, std:
   return text;
 }
 
+// A number is typed into a field of a few characters; a longer text could not have been.
+bool CellChecker::FitsField(std::string_view column, std::string_view cell,
+                            std::string_view text, int width) {
+  if (text.size() <= static_cast<std::size_t>(width)) return true;
+  Fault(column, cell, "is wider than the editor's field of " +
+                          setup::Characters(static_cast<std::size_t>(width)));
+  return false;
+}
+
 std::optional<double> CellChecker::Amount(std::string_view column, std::string_view cell,
                                           int width, double high) {
   const std::string text = TrimBlanks(cell);
   double value = 0;
   if (!ParseRealNumber(text, 0, high, value)) {
-    Fault(column, cell, "is not an amount from 0 to " + FormatWhole(static_cast<std::int64_t>(high)));
+    Fault(column, cell,
+          "is not an amount from 0 to " + FormatWhole(static_cast<std::int64_t>(high)));
     return std::nullopt;
   }
-  if (text.size() > static_cast<std::size_t>(width)) {
-    Fault(column, cell, "is wider than the editor's field of " +
-                            setup::Characters(static_cast<std::size_t>(width)));
-    return std::nullopt;
-  }
+  if (!FitsField(column, cell, text, width)) return std::nullopt;
   return value;
 }
 
@@ -152,11 +158,7 @@ std::optional<std::int64_t> CellChecker::Whole(std::string_view column, std::str
           "is not a whole number from " + FormatWhole(low) + " to " + FormatWhole(high));
     return std::nullopt;
   }
-  if (text.size() > static_cast<std::size_t>(width)) {
-    Fault(column, cell, "is wider than the editor's field of " +
-                            setup::Characters(static_cast<std::size_t>(width)));
-    return std::nullopt;
-  }
+  if (!FitsField(column, cell, text, width)) return std::nullopt;
   return value;
 }
 

@@ -67,6 +67,8 @@ class CellChecker {
 
  private:
   std::optional<std::string> Characters(std::string_view column, std::string_view cell);
+  bool FitsField(std::string_view column, std::string_view cell, std::string_view text,
+                 int width);
   std::vector<std::string>& faults_;
 };
 
