@@ -193,6 +193,7 @@ ImportResult ImportItems(const std::filesystem::path& directory, CsvReader& read
   std::array<std::optional<NewItemFile>, kCategoryCount> categories;
   std::vector<int> order;  // the categories in the sheet's order
   std::optional<int> current;
+  bool repeated_block = false;  // the current block's letter had a block before
   std::vector<std::string> faults;
   while (sheet.NextRow()) {
     faults.clear();
@@ -203,15 +204,17 @@ ImportResult ImportItems(const std::filesystem::path& directory, CsvReader& read
       continue;
     }
     auto& category = categories[static_cast<std::size_t>(*index)];
+    if (current == index && repeated_block) continue;  // its fault is reported once
     if (current != index) {
-      if (category) {
+      if (current && !repeated_block) categories[static_cast<std::size_t>(*current)]->Flush();
+      current = index;
+      repeated_block = category.has_value();
+      if (repeated_block) {
         sheet.AddFault(sheet.Line(), std::string("category ") + CategoryLetter(*index) +
                                          " again, after other categories: keep each "
                                          "category's rows together");
         continue;
       }
-      if (current) categories[static_cast<std::size_t>(*current)]->Flush();
-      current = index;
       category.emplace();
       order.push_back(*index);
       if (!options.dry_run) {

@@ -286,7 +286,7 @@ TEST_F(CatalogSheets, AShapelessSheetIsRefusedWithNothingWritten) {
        {"sheet.csv:2: 63 cells where the header has 62 columns"}},
       {"Price," + header + "1," + row,
        {"sheet.csv:1: unknown column \"Price\""}},
-      {header + row + b_row + row,
+      {header + row + b_row + row + row,
        {"sheet.csv:4: category A again, after other categories: keep each category's rows "
         "together"}},
       {header + "A,1,say \"hi\"\r\n",
