@@ -43,6 +43,7 @@ class Sheet {
     width_ = row_.field_count;
     for (std::size_t i = 0; i < row_.fields.size(); ++i) {
       const std::string name = TrimBlanks(row_.fields[i]);
+      if (name.empty()) continue;  // a column a spreadsheet added, no field: its cells unread
       if (std::find(columns_.begin(), columns_.end(), name) == columns_.end()) {
         AddFault(row_.line, "unknown column \"" + name + "\"");
       } else if (!at.emplace(name, i).second) {

@@ -142,8 +142,8 @@ TEST_F(CatalogSheets, AFullCategoryGoesOutAndComesBackByteForByte) {
 
 TEST_F(CatalogSheets, ASheetEditedInASpreadsheetImports) {
   // Columns in another order, LF line ends, a byte-order mark, quoted commas, a price typed
-  // without its second decimal, a lower-case profile, a blank row a spreadsheet leaves at
-  // the end; category A shrinks from three items to two, numbered 1 and 2.
+  // without its second decimal, a lower-case profile, an unnamed last column and a blank row a
+  // spreadsheet leaves at the end; category A shrinks from three items to two, numbered 1 and 2.
   const std::string sheet =
       "\xEF\xBB\xBF"
       "Description,Category,ItemNumber,ItemCost,DetailLine1,DetailLine2,DetailLine3,DetailLine4,"
@@ -155,10 +155,10 @@ TEST_F(CatalogSheets, ASheetEditedInASpreadsheetImports) {
       "IfProfile3,IfProfile4,IfProfile5,IfProfile6,IfProfile7,IfProfile8,IfProfile9,IfProfile10,"
       "ThenProfile1,ThenProfile2,ThenProfile3,ThenProfile4,ThenProfile5,ThenProfile6,"
       "ThenProfile7,ThenProfile8,ThenProfile9,ThenProfile10,AddAccountCredits,AddNetmailCredits,"
-      "AddBillingCredits,Notes,RemoveExpireDate,VerifyShipping,AttachedFile\n"
+      "AddBillingCredits,Notes,RemoveExpireDate,VerifyShipping,AttachedFile,\n"
       "\"Gold membership, one year\",A,7,89.5,\"Four hours a day, all year\",,,,,,,,,,gold,9,Y,Y,"
-      ",,,,,,,,,,240,365,,0.00,,1,N,,,,,,,,,,,,,,,,,,,,,500,0,0,SKU-2,N,N,\n"
-      "Sticker,a,,1,,,,,,,,,,,,0,n,n,,,,,,,,,,,0,0,,0.50,S&H,99,y,,,,,,,,,,,,,,,,,,,,,0,0,0,,N,Y,\n"
+      ",,,,,,,,,,240,365,,0.00,,1,N,,,,,,,,,,,,,,,,,,,,,500,0,0,SKU-2,N,N,,\n"
+      "Sticker,a,,1,,,,,,,,,,,,0,n,n,,,,,,,,,,,0,0,,0.50,S&H,99,y,,,,,,,,,,,,,,,,,,,,,0,0,0,,N,Y,,\n"
       ",,,,,,,,,,,,,,,,,,,,,,,,,,,,,,,,,,,,,,,,,,,,,,,,,,,,,,,,,,,,,,\n";
   const auto b_before = testing::ReadBytes(dir_ / "ITEMS_B.DAT");
   const ImportResult imported = Import(sheet);
