@@ -128,18 +128,26 @@ bool CsvReader::Next(CsvRow& row) {
         position_ += kByteOrderMark.size();
       }
     }
-    // Feed up to and including the next line end, so that a row's end is seen on the line it
-    // is on.
+    // Feed up to and including the next line end (CR LF, LF, or a CR alone), so that a row's
+    // end is seen on the line it is on.
     const char* begin = chunk_.data() + position_;
     const std::size_t available = end_ - position_;
     if (state.pending_cr) {
       state.pending_cr = false;
       if (begin[0] != '\n') ++state.line;  // the CR ended its line alone
     }
-    std::size_t length = 0;
-    while (length < available && begin[length] != '\n' && begin[length] != '\r') ++length;
-    const bool has_end = length < available;
-    if (has_end) ++length;
+    const auto* lf = static_cast<const char*>(std::memchr(begin, '\n', available));
+    const std::size_t before_lf = lf != nullptr ? static_cast<std::size_t>(lf - begin) : available;
+    const auto* cr = static_cast<const char*>(std::memchr(begin, '\r', before_lf));
+    std::size_t length = available;
+    bool has_end = false;
+    if (cr != nullptr && cr + 1 != lf) {
+      length = static_cast<std::size_t>(cr - begin) + 1;  // a CR alone (or last in the chunk)
+      has_end = true;
+    } else if (lf != nullptr) {
+      length = before_lf + 1;
+      has_end = true;
+    }
     Feed(begin, length);
     position_ += length;
     if (has_end) {
