@@ -50,8 +50,10 @@ class DetailText {
   // Every cell blank, the cursor at row 1, column 1.
   void Clear();
 
- private:
+  // The characters Type takes: codes 32..122.
   static bool Printable(char c);
+
+ private:
   std::string& CurrentLine() { return lines_[static_cast<std::size_t>(row_ - 1)]; }
   void WrapInto(char c);
 

@@ -8,8 +8,6 @@
 namespace paxly::setup {
 namespace {
 
-bool Printable(std::uint8_t c) { return c >= 32 && c != kDeleteChar; }
-
 bool IsBlank(char c) { return c == ' '; }
 
 std::string Prepare(std::string_view text, const LineEditState& state) {
@@ -21,6 +19,8 @@ std::string Prepare(std::string_view text, const LineEditState& state) {
 }
 
 }  // namespace
+
+bool LineEditTakes(std::uint8_t c) { return c >= 32 && c != kDeleteChar; }
 
 LineEditState LineEditStart(std::string_view text, const LineEditOptions& options) {
   LineEditState state;
@@ -143,7 +143,7 @@ LineEditResult LineEditFeed(LineEditState& state, KeyPress key) {
     case Ctrl('T'): LineEditDeleteWord(state); break;
     case Ctrl('R'): LineEditRestore(state); break;
     default:
-      if (!Printable(key.code)) break;
+      if (!LineEditTakes(key.code)) break;
       if (first && state.erase_on_first_key) LineEditClear(state);
       LineEditInsert(state, static_cast<char>(key.code));
       break;

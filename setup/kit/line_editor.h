@@ -10,6 +10,7 @@
 // `erase_on_first_key` is set and no other edit came first.
 
 #include <cstddef>
+#include <cstdint>
 #include <string>
 #include <string_view>
 
@@ -39,6 +40,10 @@ struct LineEditState {
 };
 
 enum class LineEditResult { kEditing, kAccepted, kCancelled };
+
+// The characters a field takes: every code page 437 code from 32 up except 127; a control
+// character never reaches a text.
+bool LineEditTakes(std::uint8_t c);
 
 // A state for `text` (cut to max_length, upper-cased when forced).
 LineEditState LineEditStart(std::string_view text, const LineEditOptions& options);

@@ -1,0 +1,43 @@
+#include "setup/paxcat/csv_writer.h"
+
+#include <csv.h>
+
+#include <string_view>
+
+namespace paxly::setup {
+namespace {
+
+bool NeedsQuotes(std::string_view field) {
+  if (field.empty()) return false;
+  if (field.front() == ' ' || field.back() == ' ' || field.front() == '\t' ||
+      field.back() == '\t') {
+    return true;
+  }
+  for (const char c : field) {
+    if (c == ',' || c == '"' || c == '\r' || c == '\n') return true;
+  }
+  return false;
+}
+
+void AppendField(std::string& out, const std::string& field) {
+  if (!NeedsQuotes(field)) {
+    out += field;
+    return;
+  }
+  const std::size_t size = csv_write(nullptr, 0, field.data(), field.size());
+  const std::size_t at = out.size();
+  out.resize(at + size);
+  csv_write(out.data() + at, size, field.data(), field.size());
+}
+
+}  // namespace
+
+void AppendCsvRow(std::string& out, const std::vector<std::string>& fields) {
+  for (std::size_t i = 0; i < fields.size(); ++i) {
+    if (i > 0) out += ',';
+    AppendField(out, fields[i]);
+  }
+  out += "\r\n";
+}
+
+}  // namespace paxly::setup
