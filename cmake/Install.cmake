@@ -13,7 +13,7 @@ include(GNUInstallDirs)
 # builds just the programs and the man pages).
 set(CMAKE_SKIP_INSTALL_ALL_DEPENDENCY ON)
 
-install(TARGETS paxly paxsetup paxupgrd paxdsz make_demo_store
+install(TARGETS paxly paxsetup paxupgrd paxdsz paxcat make_demo_store
         RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR})
 install(PROGRAMS scripts/paxly-bbs.sh DESTINATION ${CMAKE_INSTALL_BINDIR} RENAME paxly-bbs)
 install(FILES README.md DESTINATION ${CMAKE_INSTALL_DOCDIR})

@@ -15,7 +15,7 @@ jobs=${PAXLY_JOBS:-$(nproc)}
 fail() { echo "package test: $*" >&2; exit 1; }
 
 cmake -S . -B "$build" -DCMAKE_BUILD_TYPE=Release -DPAXLY_WERROR=ON >/dev/null
-cmake --build "$build" -j "$jobs" --target paxly paxsetup paxupgrd paxdsz make_demo_store \
+cmake --build "$build" -j "$jobs" --target paxly paxsetup paxupgrd paxdsz paxcat make_demo_store \
   paxly_man_pages >/dev/null
 # The package's times are the last commit's, so the same sources give the same package.
 SOURCE_DATE_EPOCH=$(git log -1 --format=%ct 2>/dev/null || echo 0)
@@ -62,7 +62,7 @@ for tree in "$root" "$scratch/control" "$debug_root" "$scratch/debug-control"; d
 done
 
 bin=$root/usr/bin
-for program in paxly paxsetup paxupgrd paxdsz make_demo_store; do
+for program in paxly paxsetup paxupgrd paxdsz paxcat make_demo_store; do
   [ -x "$bin/$program" ] || fail "no $program in the package"
   file "$bin/$program" | grep -q ', stripped' || fail "$program is not stripped"
   id=$(readelf -n "$bin/$program" | awk '/Build ID/ {print $3}')
@@ -84,7 +84,7 @@ for page in "$root"/usr/share/man/man[15]/*; do
   [ -z "$warnings" ] || fail "man -l $page: $warnings"
   MANWIDTH=80 man -l "$page" 2>/dev/null | grep -q '^NAME' || fail "man -l $page shows no NAME"
 done
-for program in paxly paxsetup paxupgrd paxdsz make_demo_store paxly-bbs; do
+for program in paxly paxsetup paxupgrd paxdsz paxcat make_demo_store paxly-bbs; do
   [ -f "$root/usr/share/man/man1/$program.1.gz" ] || fail "no man page for $program"
 done
 [ -f "$root/usr/share/man/man5/paxly.5.gz" ] || fail "no man page for the store's files"

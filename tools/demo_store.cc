@@ -9,6 +9,7 @@
 #include "common/codes_setup.h"
 #include "common/item_files.h"
 #include "common/preferences.h"
+#include "common/profiles.h"
 #include "common/shared_file.h"
 #include "common/system_config.h"
 
@@ -38,6 +39,11 @@ ItemRecord Item(int position, const std::string& description, double cost) {
   return item;
 }
 
+// A demo written again over an old one lists each profile once.
+void KnowProfile(const fs::path& dir, std::string_view name, std::int16_t daily_minutes) {
+  if (!LookupProfile(dir, name)) AddProfile(dir, name, daily_minutes);
+}
+
 void WriteCatalogue(const fs::path& dir) {
   CategoryTable table = CategoryTable::Defaults();
   const char* names[] = {"BBS Subscriptions", "Door Goodies", "Grown-up Corner"};
@@ -63,6 +69,9 @@ void WriteCatalogue(const fs::path& dir) {
                         "full access to the file areas and",
                         "the message networks.", "", "", "", "", "", "", ""};
   items.WriteItem('A', 0, silver);
+  // paxsetup's list of the board's profiles knows the two the memberships give, so the
+  // editors and paxcat take the catalogue as it stands.
+  KnowProfile(dir, "SILVER", silver.MinutesPerDay);
   ItemRecord gold = Item(1, "Gold membership, one year", 99.00);
   gold.Taxable = true;
   gold.ChangeProfile = true;
@@ -73,6 +82,7 @@ void WriteCatalogue(const fs::path& dir) {
   gold.AddAccountCredits = 500;
   gold.DetailLines[0] = "Four hours a day for a whole year,";
   gold.DetailLines[1] = "and 500 credits for the door games.";
+  KnowProfile(dir, "GOLD", gold.MinutesPerDay);
   items.WriteItem('A', 1, gold);
   ItemRecord credits = Item(2, "100 extra credits", 5.00);
   credits.MaxQuantity = 10;

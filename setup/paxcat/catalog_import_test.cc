@@ -41,8 +41,6 @@ class CatalogSheets : public ::testing::Test {
  protected:
   void SetUp() override {
     WriteDemoStore(dir_.path());
-    AddProfile(dir_.path(), "SILVER", 90);
-    AddProfile(dir_.path(), "GOLD", 240);
   }
 
   std::string Export(std::string_view letters) {

@@ -9,11 +9,13 @@
 #include <cstring>
 #include <exception>
 #include <filesystem>
+#include <iostream>
 #include <string>
 #include <string_view>
 #include <vector>
 
 #include "common/category_table.h"
+#include "common/command_line.h"
 #include "common/file_io_error.h"
 #include "common/item_files.h"
 #include "setup/paxcat/catalog_export.h"
@@ -22,25 +24,26 @@
 namespace {
 
 constexpr int kRefusedExit = 1;
-constexpr int kUsageExit = 2;
+constexpr int kUsageExit = paxly::kUsageErrorExit;
 constexpr int kFileErrorExit = 3;
-constexpr char kVersion[] = "paxcat (Paxly) 4.05";
 
 constexpr char kUsage[] =
-    "usage: paxcat export [LETTER...]        items of categories A-J (all ten by default) as CSV\n"
-    "       paxcat export --categories       the category table (STORES.DAT) as CSV\n"
+    "usage: paxcat export [LETTER...]    the items of categories A-J (default: all)\n"
+    "       paxcat export --categories   the category table (STORES.DAT) as CSV\n"
     "       paxcat import [--categories] [--dry-run] [--add-profiles] FILE|-\n"
     "       paxcat --help | --version\n"
     "\n"
-    "Run in the store's directory. Export writes UTF-8 CSV with a header row to standard\n"
-    "output. Import replaces the items of each category the sheet has rows for with those\n"
-    "rows, in order, numbered from 1 (with --categories: the categories it has rows for).\n"
-    "Every cell is checked as paxsetup's editors check it; any fault refuses the whole sheet,\n"
-    "one line per fault, and nothing is written. Each file is replaced in one step under the\n"
-    "lock the editors take, so a running door sees the old catalogue or the new one.\n"
+    "Run in the store's directory. Export writes UTF-8 CSV with a header row to\n"
+    "standard output. Import replaces the items of each category the sheet has\n"
+    "rows for with those rows, in order, numbered from 1 (with --categories: the\n"
+    "categories it has rows for). Every cell is checked as paxsetup's editors\n"
+    "check it; any fault refuses the whole sheet, one line per fault, and nothing\n"
+    "is written. Each file is replaced in one step under the lock the editors\n"
+    "take, so a running door sees the old catalogue or the new one.\n"
     "  --dry-run        check only\n"
-    "  --add-profiles   add profiles WCSEC.DAT lacks (0 daily minutes) instead of refusing\n"
-    "Exit status: 0 done, 1 sheet refused, 2 bad usage, 3 a file could not be read or written.\n";
+    "  --add-profiles   add profiles WCSEC.DAT lacks (0 daily minutes), not refuse\n"
+    "Exit status: 0 done, 1 sheet refused, 2 bad usage, 3 a file could not be\n"
+    "read or written.\n";
 
 // The lock retries go to standard error; a file that cannot be had is an error, not a box.
 class StderrReporter : public paxly::FileProblemReporter {
@@ -150,17 +153,22 @@ int Import(const Command& command, paxly::FileProblemReporter& reporter,
 }  // namespace
 
 int main(int argc, char** argv) {
+  // --help, --version and unknown options are answered as every program of ours answers
+  // them; paxcat's own options, and "-" for standard input, are not for that check.
+  std::vector<std::string> words;
+  for (int i = 1; i < argc; ++i) {
+    const std::string_view arg = argv[i];
+    if (arg != "--categories" && arg != "--dry-run" && arg != "--add-profiles" && arg != "-") {
+      words.emplace_back(arg);
+    }
+  }
+  if (auto status = paxly::AnswerStandardOptions(words, {"paxcat", kUsage}, std::cout,
+                                                 std::cerr)) {
+    return *status;
+  }
   Command command;
   for (int i = 1; i < argc; ++i) {
     const std::string_view arg = argv[i];
-    if (arg == "--help") {
-      std::fputs(kUsage, stdout);
-      return 0;
-    }
-    if (arg == "--version") {
-      std::printf("%s\n", kVersion);
-      return 0;
-    }
     if (arg == "--categories") {
       command.categories = true;
     } else if (arg == "--dry-run") {

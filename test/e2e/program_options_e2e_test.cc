@@ -87,6 +87,7 @@ INSTANTIATE_TEST_SUITE_P(
         PROGRAM_CASES("Paxdsz", PAXDSZ_PATH, "--frobnicate"),
         PROGRAM_CASES("MakeDemoStore", MAKE_DEMO_STORE_PATH, "-r"),
         PROGRAM_CASES("ScreenSnapshot", SCREEN_SNAPSHOT_PATH, "-x"),
+        PROGRAM_CASES("Paxcat", PAXCAT_PATH, "--frobnicate"),
         // The door's configuration file may be any path that does not start with '-'.
         Case{"PaxlyUnknownAsFile", PAXLY_PATH, {"-door.cfg", "/L"}, 2, Answer::kUsageErr},
         // Not a Wildcat home called "--help" or "-3".
