@@ -8,6 +8,7 @@
 #include "door/link/drop_files.h"
 #include "door/link/line_choice.h"
 #include "door/link/utf8_line.h"
+#include "platform/message_file.h"
 
 namespace paxly {
 namespace {
@@ -43,8 +44,8 @@ std::filesystem::path DoorIo::MessageFile() const {
 
 ConsoleRequest DoorIo::ConsoleRequestFor(const std::optional<std::string>& line_name) const {
   ConsoleRequest request;
-  // A start turned away keeps nothing in the node's file and takes no terminal: both are
-  // the visit's that holds the node.
+  // A start turned away takes no terminal and keeps only its one line in the node's file:
+  // both are the visit's that holds the node.
   if (!node_in_use_) request.message_file = MessageFile();
   request.headless_only = node_in_use_;
   request.local_visit = !Remote();
@@ -111,7 +112,12 @@ void DoorIo::TurnAwayFromBusyNode() {
   OpenRealConsole(ConsoleRequestFor(line_name));
   SendLine("");
   SendLine("Node " + node + " is busy. Please try again later.");
-  LocalMessage("\xFE Node " + node + " is in use by another door: this start was turned away.");
+  const std::string note =
+      "\xFE Node " + node + " is in use by another door: this start was turned away.";
+  LocalMessage(note);
+  // The one trace the sysop may have of it (a board that shows no standard error): a line
+  // appended to the node's message file, in one write, beside the running visit's lines.
+  AppendMessageLine(MessageFile(), note);
   Pause(kNodeInUseNoticeMs);
   throw DoorExit{kNodeInUseExitCode};
 }

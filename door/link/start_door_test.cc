@@ -169,9 +169,15 @@ TEST_F(StartDoorTest, ASecondStartOnANodeInUseIsTurnedAway) {
   EXPECT_TRUE(told->message_file.empty());
   ASSERT_NE(opened, nullptr);
   ASSERT_FALSE(opened->Messages().empty());
-  EXPECT_EQ(opened->Messages().back(),
-            "\xFE Node 2 is in use by another door: this start was turned away.");
-  EXPECT_EQ(listing(), before);
+  const std::string note = "\xFE Node 2 is in use by another door: this start was turned away.";
+  EXPECT_EQ(opened->Messages().back(), note);
+  // Nothing of the node's is touched but the one line appended to its message file.
+  std::vector<std::string> expected = before;
+  expected.push_back("CONSOLE.2");
+  std::sort(expected.begin(), expected.end());
+  EXPECT_EQ(listing(), expected);
+  std::ifstream kept(dir_.path() / "CONSOLE.2", std::ios::binary);
+  EXPECT_EQ(std::string(std::istreambuf_iterator<char>(kept), {}), note + "\r\n");
 }
 
 TEST_F(StartDoorTest, AnUnopenableLineEndsWithAMessage) {

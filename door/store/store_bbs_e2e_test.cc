@@ -145,7 +145,11 @@ TEST_F(BoardStart, ASecondDoorOnTheSameNodeIsTurnedAway) {
   EXPECT_TRUE(second.ExitsWith(3)) << second.Report();
   EXPECT_EQ(second.CallerBytes().find("in use by another door"), std::string::npos);
   EXPECT_EQ(door_.ReadFile("GUESTLOG.001"), log);
-  EXPECT_EQ(door_.ReadFile("CONSOLE.1"), console);
+  // The running visit's messages stay; the turned-away start adds its one line after them.
+  const std::optional<std::string> console_after = door_.ReadFile("CONSOLE.1");
+  ASSERT_TRUE(console_after.has_value());
+  EXPECT_EQ(console_after->rfind(console.value_or(""), 0), 0u) << *console_after;
+  EXPECT_NE(console_after->find("Node 1 is in use by another door"), std::string::npos);
   door_.TypeCaller("q");
   EXPECT_TRUE(door_.ExitsWith(0, milliseconds(20000))) << door_.Report();
 }
