@@ -33,15 +33,19 @@ bool ListingReusable(const DirectoryStamp& stamp, std::int64_t read_at_ns) {
 }
 
 DirectoryListing::DirectoryListing(const std::vector<std::string>& names) {
-  std::size_t bytes = 0;
-  for (const std::string& name : names) bytes += name.size() + 1;
-  names_.reserve(bytes);
-  sorted_.reserve(names.size());
-  for (const std::string& name : names) {
-    sorted_.push_back(static_cast<std::uint32_t>(names_.size()));
-    names_ += name;
-    names_ += '\0';
-  }
+  for (const std::string& name : names) Add(name);
+  Sort();
+}
+
+void DirectoryListing::Add(std::string_view name) {
+  sorted_.push_back(static_cast<std::uint32_t>(names_.size()));
+  names_ += name;
+  names_ += '\0';
+}
+
+void DirectoryListing::Sort() {
+  names_.shrink_to_fit();
+  sorted_.shrink_to_fit();
   std::sort(sorted_.begin(), sorted_.end(), [this](std::uint32_t a, std::uint32_t b) {
     const std::string_view x = NameAt(a), y = NameAt(b);
     const int folded = CompareFolded(x, y);
@@ -80,8 +84,9 @@ std::optional<std::string> DirectoryListings::Match(const std::filesystem::path&
     kept_.splice(kept_.begin(), kept_, it);
     return it->listing.Find(name);
   }
-  std::optional<std::vector<std::string>> names = ReadDirectoryNames(directory);
-  if (!names) return std::nullopt;
+  DirectoryListing listing;
+  if (!ReadDirectoryNames(directory, listing)) return std::nullopt;
+  listing.Sort();
   if (it == kept_.end()) {
     if (kept_.size() >= kMaxKeptListings) kept_.pop_back();
     kept_.push_front(Kept{key, {}, false, {}});
@@ -91,7 +96,7 @@ std::optional<std::string> DirectoryListings::Match(const std::filesystem::path&
   Kept& kept = kept_.front();
   kept.stamp = *stamp;
   kept.reusable = ListingReusable(*stamp, now);
-  kept.listing = DirectoryListing(*names);
+  kept.listing = std::move(listing);
   return kept.listing.Find(name);
 }
 

@@ -57,6 +57,11 @@ class DirectoryListing {
   DirectoryListing() = default;
   explicit DirectoryListing(const std::vector<std::string>& names);
 
+  // Built a name at a time, straight from the directory: no copy of every name on its own.
+  void Add(std::string_view name);
+  // After the last Add, before the first Find.
+  void Sort();
+
   // The entry named `name`: exactly, else the first ignoring ASCII case.
   std::optional<std::string> Find(std::string_view name) const;
 
@@ -92,7 +97,9 @@ DirectoryListings& ProgramDirectoryListings();
 
 // The POSIX side (directory_listing_posix.cc).
 std::optional<DirectoryStamp> StatDirectory(const std::filesystem::path& directory);
-std::optional<std::vector<std::string>> ReadDirectoryNames(const std::filesystem::path& directory);
+// The names of `directory` but "." and "..", added to `listing` (not sorted); false when it
+// cannot be read.
+bool ReadDirectoryNames(const std::filesystem::path& directory, DirectoryListing& listing);
 std::int64_t RealTimeNs();
 
 }  // namespace paxly

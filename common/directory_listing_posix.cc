@@ -23,16 +23,15 @@ std::optional<DirectoryStamp> StatDirectory(const std::filesystem::path& directo
                         static_cast<std::uint64_t>(st.st_ino), Ns(st.st_mtim), Ns(st.st_ctim)};
 }
 
-std::optional<std::vector<std::string>> ReadDirectoryNames(const std::filesystem::path& directory) {
+bool ReadDirectoryNames(const std::filesystem::path& directory, DirectoryListing& listing) {
   DIR* dir = ::opendir(directory.c_str());
-  if (dir == nullptr) return std::nullopt;
-  std::vector<std::string> names;
+  if (dir == nullptr) return false;
   while (const dirent* entry = ::readdir(dir)) {
     if (std::strcmp(entry->d_name, ".") == 0 || std::strcmp(entry->d_name, "..") == 0) continue;
-    names.emplace_back(entry->d_name);
+    listing.Add(entry->d_name);
   }
   ::closedir(dir);
-  return names;
+  return true;
 }
 
 std::int64_t RealTimeNs() {
