@@ -7,10 +7,15 @@
 // files, then the real paxly plays the same visit on each: to the main menu, "?" three times,
 // the display type box ("a"), the category help ("b"), the brief view, back to the menu
 // ("q"), quit ("Q"). The figure is the door's user plus system CPU over the whole visit, from
-// its rusage (wait4), so the pauses the door sleeps through cost nothing; the median of the
-// runs at each size, and its ratio to the empty store's.
+// its rusage (wait4), so the pauses the door sleeps through cost nothing.
 //
-//   bench_store_size [runs]   (default 5 visits per size, about 6 s each)
+// The first visit to a fresh store creates the node's files and the missing item files (nine
+// new names, each a change of the directory that the next lookup must read again); a board's
+// store has them after its first visit. So each size gets a fresh store and a first visit,
+// shown on its own, then `runs` visits to the same store: their median, and its ratio to the
+// empty store's.
+//
+//   bench_store_size [runs]   (default 5 visits per size after the first, about 6 s each)
 
 #include <algorithm>
 #include <cstdio>
@@ -72,23 +77,26 @@ double OneVisit(const std::filesystem::path& dir) {
 int main(int argc, char** argv) {
   const int runs = argc > 1 ? std::max(1, std::atoi(argv[1])) : 5;
   try {
-    std::printf("door CPU (user + system) per scripted visit, median of %d visits\n", runs);
-    double empty = 0;
+    std::printf("door CPU (user + system) per scripted visit: the first to a fresh store, then "
+                "the median of %d more\n", runs);
+    double empty = 0, empty_first = 0;
     for (int extra : kStoreSizes) {
+      TempDir dir("paxly-bench-size-");
+      WriteBenchStore(dir.Path());
+      std::filesystem::remove(dir.Path() / "MAIN.HLP");
+      AddExtraFiles(dir.Path(), extra);
+      const double first = OneVisit(dir.Path());
       std::vector<double> cpu;
-      for (int r = 0; r < runs; ++r) {
-        // A fresh store each time: the visit writes its own node files into it.
-        TempDir dir("paxly-bench-size-");
-        WriteBenchStore(dir.Path());
-        std::filesystem::remove(dir.Path() / "MAIN.HLP");
-        AddExtraFiles(dir.Path(), extra);
-        cpu.push_back(OneVisit(dir.Path()));
-      }
+      for (int r = 0; r < runs; ++r) cpu.push_back(OneVisit(dir.Path()));
       const Summary m = Summarize(cpu);
-      if (extra == 0) empty = m.median;
-      std::printf("  %6d extra files: median %7.1f ms  (min %.1f, max %.1f)  %.2f x empty\n",
-                  extra, m.median * 1e3, m.min * 1e3, m.max * 1e3,
-                  empty > 0 ? m.median / empty : 0.0);
+      if (extra == 0) {
+        empty = m.median;
+        empty_first = first;
+      }
+      std::printf("  %6d extra files: first %7.1f ms (%5.2f x empty's)   then median %7.1f ms "
+                  "(min %.1f, max %.1f)  %.2f x empty's\n",
+                  extra, first * 1e3, empty_first > 0 ? first / empty_first : 0.0,
+                  m.median * 1e3, m.min * 1e3, m.max * 1e3, empty > 0 ? m.median / empty : 0.0);
     }
     return 0;
   } catch (const std::exception& e) {
