@@ -2,23 +2,22 @@
 
 #include <algorithm>
 
+#include "common/dos_path.h"
+
 
 namespace paxly {
 namespace {
 
 char LowerAscii(char c) { return (c >= 'A' && c <= 'Z') ? static_cast<char>(c - 'A' + 'a') : c; }
 
-// Case-folded order, then the exact bytes, so names equal but for case sit together with the
-// exact spelling findable among them.
-int CompareFolded(std::string_view a, std::string_view b) {
-  const std::size_t n = std::min(a.size(), b.size());
-  for (std::size_t i = 0; i < n; ++i) {
-    const unsigned char x = static_cast<unsigned char>(LowerAscii(a[i]));
-    const unsigned char y = static_cast<unsigned char>(LowerAscii(b[i]));
-    if (x != y) return x < y ? -1 : 1;
+// FNV-1a over the name with ASCII letters lowered: names equal but for case hash alike.
+std::size_t FoldedHash(std::string_view name) {
+  std::uint32_t hash = 2166136261u;
+  for (char c : name) {
+    hash ^= static_cast<unsigned char>(LowerAscii(c));
+    hash *= 16777619u;
   }
-  if (a.size() != b.size()) return a.size() < b.size() ? -1 : 1;
-  return 0;
+  return hash;
 }
 
 constexpr std::int64_t kNsPerSecond = 1'000'000'000;
@@ -34,41 +33,48 @@ bool ListingReusable(const DirectoryStamp& stamp, std::int64_t read_at_ns) {
 
 DirectoryListing::DirectoryListing(const std::vector<std::string>& names) {
   for (const std::string& name : names) Add(name);
-  Sort();
+  Index();
 }
 
 void DirectoryListing::Add(std::string_view name) {
-  sorted_.push_back(static_cast<std::uint32_t>(names_.size()));
+  if (name.size() > 255) return;  // no directory entry is longer
+  starts_.push_back(static_cast<std::uint32_t>(names_.size()));
+  names_ += static_cast<char>(name.size());
   names_ += name;
-  names_ += '\0';
 }
 
-void DirectoryListing::Sort() {
+void DirectoryListing::Index() {
   names_.shrink_to_fit();
-  sorted_.shrink_to_fit();
-  std::sort(sorted_.begin(), sorted_.end(), [this](std::uint32_t a, std::uint32_t b) {
-    const std::string_view x = NameAt(a), y = NameAt(b);
-    const int folded = CompareFolded(x, y);
-    return folded != 0 ? folded < 0 : x < y;
-  });
+  starts_.shrink_to_fit();
+  // At most half full, so a probe meets a free slot within a few steps.
+  std::size_t size = 8;
+  while (size < starts_.size() * 2) size *= 2;
+  slots_.assign(size, 0);
+  const std::size_t mask = size - 1;
+  for (std::uint32_t i = 0; i < starts_.size(); ++i) {
+    std::size_t slot = FoldedHash(NameAt(starts_[i])) & mask;
+    while (slots_[slot] != 0) slot = (slot + 1) & mask;
+    slots_[slot] = i + 1;
+  }
 }
 
 std::string_view DirectoryListing::NameAt(std::uint32_t offset) const {
-  return std::string_view(names_.data() + offset);
+  return std::string_view(names_.data() + offset + 1,
+                          static_cast<unsigned char>(names_[offset]));
 }
 
 std::optional<std::string> DirectoryListing::Find(std::string_view name) const {
-  auto first = std::partition_point(sorted_.begin(), sorted_.end(), [&](std::uint32_t offset) {
-    return CompareFolded(NameAt(offset), name) < 0;
-  });
-  auto last = std::partition_point(first, sorted_.end(), [&](std::uint32_t offset) {
-    return CompareFolded(NameAt(offset), name) == 0;
-  });
-  if (first == last) return std::nullopt;
-  for (auto it = first; it != last; ++it) {
-    if (NameAt(*it) == name) return std::string(name);
+  if (slots_.empty()) return std::nullopt;
+  const std::size_t mask = slots_.size() - 1;
+  std::optional<std::string_view> best;
+  for (std::size_t slot = FoldedHash(name) & mask; slots_[slot] != 0; slot = (slot + 1) & mask) {
+    const std::string_view candidate = NameAt(starts_[slots_[slot] - 1]);
+    if (!NamesEqualIgnoringCase(candidate, name)) continue;
+    if (candidate == name) return std::string(name);
+    if (!best || candidate < *best) best = candidate;
   }
-  return std::string(NameAt(*first));
+  if (!best) return std::nullopt;
+  return std::string(*best);
 }
 
 std::optional<std::string> DirectoryListings::Match(const std::filesystem::path& directory,
@@ -86,7 +92,7 @@ std::optional<std::string> DirectoryListings::Match(const std::filesystem::path&
   }
   DirectoryListing listing;
   if (!ReadDirectoryNames(directory, listing)) return std::nullopt;
-  listing.Sort();
+  listing.Index();
   if (it == kept_.end()) {
     if (kept_.size() >= kMaxKeptListings) kept_.pop_back();
     kept_.push_front(Kept{key, {}, false, {}});

@@ -50,26 +50,29 @@ struct DirectoryStamp {
 // still holds whenever a later stat gives the same stamp.
 bool ListingReusable(const DirectoryStamp& stamp, std::int64_t read_at_ns);
 
-// The entry names of one directory, in one block of memory, sorted for lookup ignoring ASCII
-// case.
+// The entry names of one directory, in one block of memory, with a hash table over their
+// ASCII-case-folded spellings: built in one pass (no sort), looked up in constant time.
 class DirectoryListing {
  public:
   DirectoryListing() = default;
   explicit DirectoryListing(const std::vector<std::string>& names);
 
   // Built a name at a time, straight from the directory: no copy of every name on its own.
+  // A name is at most 255 bytes, as a directory entry's is.
   void Add(std::string_view name);
   // After the last Add, before the first Find.
-  void Sort();
+  void Index();
 
-  // The entry named `name`: exactly, else the first ignoring ASCII case.
+  // The entry named `name`: exactly, else, of those equal to it ignoring ASCII case, the
+  // first in byte order (the same one whatever order the directory lists them in).
   std::optional<std::string> Find(std::string_view name) const;
 
  private:
   std::string_view NameAt(std::uint32_t offset) const;
 
-  std::string names_;                  // each name followed by a NUL
-  std::vector<std::uint32_t> sorted_;  // offsets into names_, by case-folded name
+  std::string names_;                 // each name after a byte with its length
+  std::vector<std::uint32_t> starts_;  // offsets into names_, in the order added
+  std::vector<std::uint32_t> slots_;   // open addressing: 1 + an index into starts_, 0 free
 };
 
 // The real directories: a stat() per lookup, a read of the directory when it has changed.
