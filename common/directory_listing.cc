@@ -4,7 +4,6 @@
 
 #include "common/dos_path.h"
 
-
 namespace paxly {
 namespace {
 
@@ -21,6 +20,8 @@ std::size_t FoldedHash(std::string_view name) {
 }
 
 constexpr std::int64_t kNsPerSecond = 1'000'000'000;
+// NAME_MAX: no directory entry is longer, so one byte holds a name's length.
+constexpr std::size_t kMaxEntryName = 255;
 
 }  // namespace
 
@@ -37,7 +38,7 @@ DirectoryListing::DirectoryListing(const std::vector<std::string>& names) {
 }
 
 void DirectoryListing::Add(std::string_view name) {
-  if (name.size() > 255) return;  // no directory entry is longer
+  if (name.size() > kMaxEntryName) return;
   starts_.push_back(static_cast<std::uint32_t>(names_.size()));
   names_ += static_cast<char>(name.size());
   names_ += name;
