@@ -16,7 +16,11 @@
 // process: the part of the console's drawing that no redraw can leave out (chat and repaint
 // read the model back).
 //
-//   bench_menu_redraw [--unix] [--writes N] [samples]   (default 10 samples, about 2 s each)
+// With --headless the door gets TERM=dumb and so no sysop console, as on a board that runs
+// it without one.
+//
+//   bench_menu_redraw [--unix] [--headless] [--writes N] [samples]
+//   (default 10 samples, about 2 s each)
 
 #include <cstdio>
 #include <cstdlib>
@@ -101,9 +105,12 @@ int main(int argc, char** argv) {
   LineKind kind = LineKind::kTcpLoopback;
   int samples = 10;
   int door_writes = kDoorWrites;
+  bool headless = false;
   for (int i = 1; i < argc; ++i) {
     if (std::strcmp(argv[i], "--unix") == 0) {
       kind = LineKind::kSocketPair;
+    } else if (std::strcmp(argv[i], "--headless") == 0) {
+      headless = true;
     } else if (std::strcmp(argv[i], "--writes") == 0 && i + 1 < argc) {
       door_writes = std::max(1, std::atoi(argv[++i]));
     } else {
@@ -117,6 +124,7 @@ int main(int argc, char** argv) {
     Visit visit(dir.Path());
     VisitOptions options = DoorOptions(PAXLY_PATH, dir.Path());
     options.line = kind;
+    if (headless) options.env["TERM"] = "dumb";
     visit.Start(options);
     ToMainMenu(visit);
 
@@ -154,8 +162,8 @@ int main(int argc, char** argv) {
     visit.WaitExit();
 
     const char* line = kind == LineKind::kTcpLoopback ? "loopback TCP" : "AF_UNIX socketpair";
-    std::printf("main menu redraw after \"?\" (no MAIN.HLP), %d samples, caller on %s\n",
-                samples, line);
+    std::printf("main menu redraw after \"?\" (no MAIN.HLP), %d samples, caller on %s%s\n",
+                samples, line, headless ? ", headless" : "");
     std::printf("  redraw: %zu bytes to the caller, in %zu reads (last sample)\n", last.bytes,
                 last.pieces);
     Print("key to last byte, pauses included", Summarize(total), 1e3, "ms");

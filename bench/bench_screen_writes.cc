@@ -11,10 +11,12 @@
 // key's screen: write(), writev(), send() and their kin, counted by descriptor as strace names
 // it (the caller's socket, the console's terminal, the files the door appends to), the poll()
 // calls beside them, and every system call on the caller's line (a poll() that waits on it
-// included). For the ten redraws the median, least and most are given. Needs strace (Debian
-// package "strace").
+// included). For the ten redraws the median, least and most are given, and the door's system
+// calls of every kind per redraw (all of them are traced), named for the first redraw.
+// Needs strace (Debian package "strace"). With --headless the door gets TERM=dumb and so no
+// sysop console, as on a board that runs it without one.
 //
-//   bench_screen_writes
+//   bench_screen_writes [--headless]
 
 #include <algorithm>
 #include <cstdio>
@@ -30,9 +32,6 @@ namespace {
 
 using namespace paxly::bench;
 
-constexpr const char* kStraceCalls =
-    "trace=read,write,writev,pwrite64,pwritev,sendto,sendmsg,recvfrom,recvmsg,poll,ppoll,"
-    "fcntl,ioctl,getsockopt,setsockopt,shutdown,close";
 constexpr int kCallerFd = 3;
 constexpr int kRedraws = 10;
 // The door's send buffer (kHeldOutputLimit of the link layer).
@@ -117,6 +116,19 @@ void PrintSegment(const Segment& segment, const char* what, std::size_t bytes) {
   std::printf("\n");
 }
 
+void PrintEveryCall(const Segment& segment) {
+  std::map<std::string, long> by_name;
+  for (const Syscall& c : segment.calls) ++by_name[c.name];
+  std::printf("  every system call of the door for this redraw: %zu:", segment.calls.size());
+  for (const auto& [name, n] : by_name) std::printf(" %s %ld", name.c_str(), n);
+  std::printf("\n  in order:");
+  for (const Syscall& c : segment.calls) {
+    std::printf(" %s", c.name.c_str());
+    if (c.fd >= 0) std::printf("(%d)", c.fd);
+  }
+  std::printf("\n");
+}
+
 long Median(std::vector<long> v) {
   std::sort(v.begin(), v.end());
   return v[v.size() / 2];
@@ -124,7 +136,8 @@ long Median(std::vector<long> v) {
 
 }  // namespace
 
-int main() {
+int main(int argc, char** argv) {
+  const bool headless = argc > 1 && std::string(argv[1]) == "--headless";
   if (!HaveProgram("strace")) {
     std::cerr << "bench_screen_writes: strace is missing (Debian package \"strace\")\n";
     return 1;
@@ -136,8 +149,9 @@ int main() {
     WriteDisplayFile(dir.Path() / "HELLO1.ANS", kDisplayBytes);
     const std::string log = (dir.Path() / "strace.log").string();
     Visit visit(dir.Path());
-    visit.Start(
-        DoorOptions(PAXLY_PATH, dir.Path(), {"strace", "-o", log, "-y", "-e", kStraceCalls}));
+    VisitOptions options = DoorOptions(PAXLY_PATH, dir.Path(), {"strace", "-o", log, "-y"});
+    if (headless) options.env["TERM"] = "dumb";
+    visit.Start(options);
     struct Step {
       std::string key;
       std::string what;
@@ -169,7 +183,7 @@ int main() {
     if (all.size() < steps.size()) throw std::runtime_error("fewer keys in the log than sent");
     // The keys sent are the last ones read but for the final "Q".
     const std::size_t first = all.size() - 1 - steps.size();
-    std::vector<long> sends, calls;
+    std::vector<long> sends, calls, every;
     for (std::size_t i = 0; i < steps.size(); ++i) {
       const Segment& segment = all[first + i];
       if (segment.key != steps[i].key) {
@@ -181,8 +195,10 @@ int main() {
         const LineCalls n = OnTheLine(segment);
         sends.push_back(n.sends);
         calls.push_back(n.calls);
+        every.push_back(static_cast<long>(segment.calls.size()));
       }
       if (!redraw || sends.size() == 1) PrintSegment(segment, steps[i].what.c_str(), steps[i].bytes);
+      if (redraw && sends.size() == 1) PrintEveryCall(segment);
       if (i == 0) {
         std::printf("  the display: %zu bytes of file; ceil(%zu / %zu) = %zu sends at most\n",
                     kDisplayBytes, kDisplayBytes, kHeldOutput,
@@ -195,6 +211,9 @@ int main() {
                 *std::max_element(sends.begin(), sends.end()), Median(calls),
                 *std::min_element(calls.begin(), calls.end()),
                 *std::max_element(calls.begin(), calls.end()));
+    std::printf("every system call of the door per redraw: median %ld (%ld-%ld)\n", Median(every),
+                *std::min_element(every.begin(), every.end()),
+                *std::max_element(every.begin(), every.end()));
     return 0;
   } catch (const std::exception& e) {
     std::cerr << "bench_screen_writes: " << e.what() << "\n";

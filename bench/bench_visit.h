@@ -95,6 +95,9 @@ class Visit {
 
   // Waits for the end; the exit code, or nothing when it has not ended by then.
   std::optional<int> WaitExit(Millis deadline = kLongWait);
+  // The user plus system CPU seconds of the whole program, from its rusage once it has
+  // ended (-1 before): every moment of the visit, its start and exit included.
+  double CpuSeconds() const { return cpu_seconds_; }
 
  private:
   void Reap(bool block);
@@ -103,6 +106,7 @@ class Visit {
   std::filesystem::path dir_;
   int pid_ = -1;
   std::optional<int> status_;
+  double cpu_seconds_ = -1;
   int caller_fd_ = -1;
   int console_fd_ = -1;
   int door_end_ = -1;  // our copy of the door's end of the line

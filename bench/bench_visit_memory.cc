@@ -8,16 +8,21 @@
 //      basket's confirmation;
 //   2. the demo store with category A holding 32,767 items: every one of its 2,185 brief
 //      pages, then back to the menu and quit.
-// Both figures are the "Maximum resident set size" of the door process.
+// Both figures are the "Maximum resident set size" of the door process. For the first visit
+// also the door's anonymous memory (RssAnon of /proc/<pid>/status: heap, stacks and the
+// libraries' written pages, nothing a file holds) at the main menu, once with the sysop's
+// console and once headless (TERM=dumb), as a board without a console runs it.
 //
 //   bench_visit_memory
 
 #include <cstdio>
 #include <fstream>
 #include <iostream>
+#include <optional>
 #include <sstream>
 
 #include "bench/demo_visit.h"
+#include "bench/proc_stats.h"
 
 namespace {
 
@@ -75,6 +80,21 @@ void PageThroughAll(Visit& v) {
   v.Send("Q");
 }
 
+// A "Name:   123 kB" line of /proc/<pid>/status, in KiB.
+long StatusKb(int pid, const std::string& name) {
+  std::ifstream in("/proc/" + std::to_string(pid) + "/status");
+  std::string line;
+  while (std::getline(in, line)) {
+    if (line.starts_with(name + ":")) return std::stol(line.substr(name.size() + 1));
+  }
+  throw std::runtime_error("no " + name + " in /proc/" + std::to_string(pid) + "/status");
+}
+
+struct Figures {
+  long peak_kb = 0;
+  long anon_at_menu_kb = 0;
+};
+
 // The "Maximum resident set size (kbytes)" line of time -v's report.
 long MaxRssKb(const std::filesystem::path& report) {
   std::ifstream in(report);
@@ -86,21 +106,28 @@ long MaxRssKb(const std::filesystem::path& report) {
   throw std::runtime_error("no maximum resident set size in " + report.string());
 }
 
-long Run(bool large) {
+Figures Run(bool large, bool headless = false) {
   TempDir dir("paxly-bench-memory-");
   WriteBenchStore(dir.Path());
   if (large) WriteBenchItems(dir.Path(), 'A', kLargeCategory);
   const std::filesystem::path report = dir.Path() / "time.txt";
   Visit visit(dir.Path());
-  visit.Start(DoorOptions(PAXLY_PATH, dir.Path(), {kTime, "-v", "-o", report.string()}));
+  VisitOptions options = DoorOptions(PAXLY_PATH, dir.Path(), {kTime, "-v", "-o", report.string()});
+  if (headless) options.env["TERM"] = "dumb";
+  visit.Start(options);
   ToMainMenu(visit);
+  Figures figures;
+  const std::optional<int> door = FirstChild(visit.Pid());
+  if (!door) throw std::runtime_error("no door process under time");
+  figures.anon_at_menu_kb = StatusKb(*door, "RssAnon");
   if (large) {
     PageThroughAll(visit);
   } else {
     Shop(visit);
   }
   if (!visit.WaitExit()) throw std::runtime_error("the door did not end");
-  return MaxRssKb(report);
+  figures.peak_kb = MaxRssKb(report);
+  return figures;
 }
 
 }  // namespace
@@ -111,11 +138,18 @@ int main() {
     return 1;
   }
   try {
-    const long shop = Run(false);
-    const long large = Run(true);
+    const Figures shop = Run(false);
+    const Figures large = Run(true);
+    const Figures headless = Run(false, true);
     std::printf("peak memory of a whole visit (maximum resident set size, /usr/bin/time -v):\n");
-    std::printf("  demo store, browse, tag, details, quit:          %6ld KiB\n", shop);
-    std::printf("  all 2185 brief pages of a 32,767-item category:  %6ld KiB\n", large);
+    std::printf("  demo store, browse, tag, details, quit:          %6ld KiB\n", shop.peak_kb);
+    std::printf("  all 2185 brief pages of a 32,767-item category:  %6ld KiB\n", large.peak_kb);
+    std::printf("  the first, headless (TERM=dumb):                 %6ld KiB\n", headless.peak_kb);
+    std::printf("anonymous memory of the door at the main menu (RssAnon):\n");
+    std::printf("  with the sysop's console:                        %6ld KiB\n",
+                shop.anon_at_menu_kb);
+    std::printf("  headless:                                        %6ld KiB\n",
+                headless.anon_at_menu_kb);
     return 0;
   } catch (const std::exception& e) {
     std::cerr << "bench_visit_memory: " << e.what() << "\n";

@@ -8,6 +8,7 @@
 #include <pty.h>
 #include <signal.h>
 #include <sys/ioctl.h>
+#include <sys/resource.h>
 #include <sys/socket.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -268,8 +269,11 @@ std::optional<int> Visit::WaitExit(Millis deadline) {
 void Visit::Reap(bool block) {
   if (pid_ <= 0 || status_) return;
   int status = 0;
-  if (waitpid(pid_, &status, block ? 0 : WNOHANG) != pid_) return;
+  rusage usage{};
+  if (wait4(pid_, &status, block ? 0 : WNOHANG, &usage) != pid_) return;
   status_ = WIFEXITED(status) ? WEXITSTATUS(status) : -WTERMSIG(status);
+  cpu_seconds_ = static_cast<double>(usage.ru_utime.tv_sec + usage.ru_stime.tv_sec) +
+                 static_cast<double>(usage.ru_utime.tv_usec + usage.ru_stime.tv_usec) / 1e6;
 }
 
 void Visit::Kill() {

@@ -1,6 +1,7 @@
 #include "bench/demo_visit.h"
 
 #include <cstdio>
+#include <cstdlib>
 #include <stdexcept>
 
 #include "common/item_files.h"
@@ -48,7 +49,9 @@ void WriteBenchStore(const std::filesystem::path& dir) {
 VisitOptions DoorOptions(const std::filesystem::path& paxly, const std::filesystem::path& dir,
                          std::vector<std::string> wrapper) {
   VisitOptions o;
-  o.program = paxly;
+  // Another build's door on the same benchmark, for a "before" figure.
+  const char* other = std::getenv("PAXLY_BENCH_DOOR");
+  o.program = other != nullptr && *other != '\0' ? std::filesystem::path(other) : paxly;
   o.args = {"door.cfg"};
   o.wrapper = std::move(wrapper);
   o.env = {{"WCNODEID", "1"}, {"PAXLY_DRIVE_C", dir.string()}};

@@ -10,7 +10,7 @@
 set -eu
 root=$(cd "$(dirname "$0")/.." && pwd)
 build=${1:-$root/build-bench}
-targets="bench_menu_redraw bench_brief_paging bench_visit_memory bench_screen_writes bench_line_packets bench_idle_cpu"
+targets="bench_menu_redraw bench_brief_paging bench_visit_memory bench_screen_writes bench_line_packets bench_idle_cpu bench_store_size"
 
 log="$build/bench-build.log"
 mkdir -p "$build"
@@ -36,5 +36,7 @@ run bench_menu_redraw --unix 10
 run bench_brief_paging
 [ -x /usr/bin/time ] && run bench_visit_memory
 command -v strace >/dev/null 2>&1 && run bench_screen_writes
+command -v strace >/dev/null 2>&1 && run bench_screen_writes --headless
 run bench_line_packets 10
+run bench_store_size 5
 run bench_idle_cpu 60

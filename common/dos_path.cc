@@ -1,7 +1,8 @@
 #include "common/dos_path.h"
 
+#include "common/directory_listing.h"
+
 #include <cstdlib>
-#include <system_error>
 #include <vector>
 
 namespace paxly {
@@ -26,15 +27,7 @@ std::vector<std::string_view> SplitNames(std::string_view path) {
 // The existing entry of `directory` matching `name`, if any: exact first, then ignoring case.
 std::optional<std::string> MatchEntry(const std::filesystem::path& directory,
                                       std::string_view name) {
-  std::error_code error;
-  if (std::filesystem::exists(directory / std::string(name), error)) return std::string(name);
-  std::filesystem::directory_iterator it(directory, error);
-  if (error) return std::nullopt;
-  for (const auto& entry : it) {
-    std::string entry_name = entry.path().filename().string();
-    if (NamesEqualIgnoringCase(entry_name, name)) return entry_name;
-  }
-  return std::nullopt;
+  return ProgramDirectoryListings().Match(directory, name);
 }
 
 }  // namespace
@@ -59,8 +52,15 @@ std::filesystem::path FindInDirectory(const std::filesystem::path& directory,
   return directory / (match ? *match : std::string(name));
 }
 
-std::filesystem::path MapDosPath(std::string_view dos_path, const EnvironmentLookup& environment,
-                                 const std::filesystem::path& working_directory) {
+namespace {
+
+struct MappedPath {
+  std::filesystem::path path;
+  bool exists = true;  // every name along it matched an entry
+};
+
+MappedPath Map(std::string_view dos_path, const EnvironmentLookup& environment,
+               const std::filesystem::path& working_directory) {
   if (dos_path.size() > kMaxDosPathLength) dos_path = dos_path.substr(0, kMaxDosPathLength);
   std::filesystem::path base = working_directory;
   std::string_view rest = dos_path;
@@ -74,16 +74,32 @@ std::filesystem::path MapDosPath(std::string_view dos_path, const EnvironmentLoo
     base = "/";
   }
   const bool trailing_separator = !rest.empty() && IsSeparator(rest.back());
-  std::filesystem::path result = base;
+  MappedPath result{base};
   bool may_exist = true;  // once a name is missing, nothing under it can exist
   for (std::string_view name : SplitNames(rest)) {
     std::optional<std::string> match;
-    if (name != "." && name != ".." && may_exist) match = MatchEntry(result, name);
+    if (name != "." && name != ".." && may_exist) match = MatchEntry(result.path, name);
     if (!match && name != "." && name != "..") may_exist = false;
-    result /= match ? *match : std::string(name);
+    result.path /= match ? *match : std::string(name);
   }
-  if (trailing_separator) result /= "";
+  if (trailing_separator) result.path /= "";
+  result.exists = may_exist;
   return result;
+}
+
+}  // namespace
+
+std::filesystem::path MapDosPath(std::string_view dos_path, const EnvironmentLookup& environment,
+                                 const std::filesystem::path& working_directory) {
+  return Map(dos_path, environment, working_directory).path;
+}
+
+std::optional<std::filesystem::path> FindExistingDosPath(std::string_view dos_path,
+                                                         const EnvironmentLookup& environment,
+                                                         const std::filesystem::path& working_directory) {
+  MappedPath mapped = Map(dos_path, environment, working_directory);
+  if (!mapped.exists) return std::nullopt;
+  return std::move(mapped.path);
 }
 
 std::optional<std::string> DosFormOf(const std::filesystem::path& directory, char drive,

@@ -30,6 +30,12 @@ inline constexpr std::size_t kMaxDosPathLength = 1024;
 std::filesystem::path MapDosPath(std::string_view dos_path, const EnvironmentLookup& environment,
                                  const std::filesystem::path& working_directory = ".");
 
+// MapDosPath's path when every name along it exists, else nothing: for a file that is only
+// read, so that a missing one costs no look beyond the directory listings.
+std::optional<std::filesystem::path> FindExistingDosPath(std::string_view dos_path,
+                                                         const EnvironmentLookup& environment,
+                                                         const std::filesystem::path& working_directory = ".");
+
 // `directory`/`name`, with `name` replaced by the existing entry of that directory whose name
 // matches it case-insensitively, if there is one. `name` is a single file name.
 std::filesystem::path FindInDirectory(const std::filesystem::path& directory,

@@ -76,6 +76,17 @@ TEST_F(DosPathTest, TheDosFormOfADirectoryOnAMappedDrive) {
   }
 }
 
+TEST_F(DosPathTest, FindExistingDosPathOnlyWhenEveryNameIsThere) {
+  const auto env = Table({{"PAXLY_DRIVE_C", (dir.path() / "bbs").string()}});
+  const std::string bbs = (dir.path() / "bbs").string();
+  EXPECT_EQ(bbs + "/wc/SecLevel.Dat", FindExistingDosPath("C:\\WC\\SECLEVEL.DAT", env));
+  EXPECT_EQ(bbs + "/wc/", FindExistingDosPath("c:/wc/", env));
+  EXPECT_EQ(bbs + "/wc/Nodes/../SecLevel.Dat",
+            FindExistingDosPath("C:\\WC\\NODES\\..\\seclevel.dat", env));
+  EXPECT_EQ(std::nullopt, FindExistingDosPath("C:\\WC\\MAIN.HLP", env));
+  EXPECT_EQ(std::nullopt, FindExistingDosPath("C:\\NONE\\SECLEVEL.DAT", env));
+}
+
 TEST_F(DosPathTest, FindInDirectoryPrefersExactThenIgnoresCase) {
   const auto wc = dir.path() / "bbs" / "wc";
   EXPECT_EQ(wc / "SecLevel.Dat", FindInDirectory(wc, "SECLEVEL.DAT"));

@@ -79,11 +79,11 @@ int LockWholeFile(int fd, Access access) {
   return fcntl(fd, F_OFD_SETLK, &lock) == 0 ? 0 : errno;
 }
 
-bool StillNamedBy(int fd, const std::filesystem::path& path) {
-  struct stat by_fd;
+// `opened` is the descriptor's fstat(): which file a descriptor is never changes.
+bool StillNamedBy(const struct stat& opened, const std::filesystem::path& path) {
   struct stat by_name;
-  if (fstat(fd, &by_fd) != 0 || stat(path.c_str(), &by_name) != 0) return false;
-  return by_fd.st_dev == by_name.st_dev && by_fd.st_ino == by_name.st_ino;
+  if (stat(path.c_str(), &by_name) != 0) return false;
+  return opened.st_dev == by_name.st_dev && opened.st_ino == by_name.st_ino;
 }
 
 }  // namespace
@@ -100,11 +100,10 @@ OpenResult SharedFile::Open(const std::filesystem::path& path, const OpenOptions
     struct stat info;
     if (fstat(fd, &info) != 0) return OpenFailure(errno);
     if (!S_ISREG(info.st_mode)) return NotRegular();
-    // Reads and writes of a regular file wait as they always do.
-    const int status_flags = fcntl(fd, F_GETFL);
-    if (status_flags < 0 || fcntl(fd, F_SETFL, status_flags & ~O_NONBLOCK) != 0) {
-      return OpenFailure(errno);
-    }
+    // Reads and writes of a regular file wait as they always do. F_SETFL sets only the
+    // status flags (O_APPEND, O_NONBLOCK, ...), so the open's own flags less O_NONBLOCK are
+    // the ones to set, without asking for them first.
+    if (fcntl(fd, F_SETFL, OpenFlags(options) & ~O_NONBLOCK) != 0) return OpenFailure(errno);
     if (options.sharing == Sharing::kDenyWrite) {
       const int error = LockWholeFile(fd, options.access);
       if (error == EAGAIN || error == EACCES) {
@@ -114,7 +113,7 @@ OpenResult SharedFile::Open(const std::filesystem::path& path, const OpenOptions
         return result;
       }
       if (error != 0) return OpenFailure(error);
-      if (!StillNamedBy(fd, path)) continue;
+      if (!StillNamedBy(info, path)) continue;
     }
     if (options.creation == Creation::kTruncate && ::ftruncate(fd, 0) != 0) {
       return OpenFailure(errno);

@@ -39,13 +39,21 @@ constexpr std::size_t kRelayBuffer = 64 * 1024;
 constexpr int kRelayTickMs = 1000;
 constexpr int kRelayDrainMs = 200;
 
+// A send looks for XOFF first, unless the stream was found empty less than this long ago
+// (the key just read, the send just made): output goes out in pieces of up to 4 KiB anyway,
+// so a pause already takes effect only between pieces, and a byte that came in the last
+// millisecond is read at the next look, as if it had come that much later.
+constexpr long long kSendLookAgainNs = 1'000'000;
+
 enum class Kind { kStdio, kDescriptor, kSerial };
 
-long long MonotonicMs() {
+long long MonotonicNs() {
   timespec ts{};
   clock_gettime(CLOCK_MONOTONIC, &ts);
-  return static_cast<long long>(ts.tv_sec) * 1000 + ts.tv_nsec / 1000000;
+  return static_cast<long long>(ts.tv_sec) * 1'000'000'000 + ts.tv_nsec;
 }
+
+long long MonotonicMs() { return MonotonicNs() / 1'000'000; }
 
 bool IsSocket(int fd) {
   struct stat st {};
@@ -125,6 +133,7 @@ class StreamLine : public Line {
 
   void ReadAvailable() {
     CheckSignals();
+    empty_at_ns_ = -1;
     if (lost_) return;
     char buf[kReadChunk];
     for (int i = 0; i < kMaxPumpReads; ++i) {
@@ -132,11 +141,15 @@ class StreamLine : public Line {
       if (read_socket_) {
         // A socket says "nothing yet" itself: one call instead of a poll and a read.
         n = ::recv(read_fd_, buf, sizeof buf, MSG_DONTWAIT);
-        if (n < 0 && (errno == EAGAIN || errno == EWOULDBLOCK)) return;
+        if (n < 0 && (errno == EAGAIN || errno == EWOULDBLOCK)) {
+          empty_at_ns_ = MonotonicNs();
+          return;
+        }
       } else {
         pollfd p{read_fd_, POLLIN, 0};
         int rc = ::poll(&p, 1, 0);
         if (rc < 0 && errno == EINTR) continue;
+        if (rc == 0) empty_at_ns_ = MonotonicNs();
         if (rc <= 0) return;
         if ((p.revents & POLLIN) == 0) {
           if (p.revents & (POLLHUP | POLLERR | POLLNVAL)) lost_ = true;
@@ -151,7 +164,10 @@ class StreamLine : public Line {
       }
       Accept(std::string_view(buf, static_cast<std::size_t>(n)));
       // Less than asked for: the stream is empty for now, no need to look again.
-      if (static_cast<std::size_t>(n) < sizeof buf) return;
+      if (static_cast<std::size_t>(n) < sizeof buf) {
+        empty_at_ns_ = MonotonicNs();
+        return;
+      }
     }
   }
 
@@ -317,8 +333,14 @@ class StreamLine : public Line {
   void WriteAllHeld(std::string_view bytes) {
     long long deadline = MonotonicMs() + options_.send_hold.count();
     std::size_t done = 0;
+    bool first = true;
     while (done < bytes.size()) {
-      Pump();
+      if (!first || empty_at_ns_ < 0 || MonotonicNs() - empty_at_ns_ >= kSendLookAgainNs) {
+        Pump();
+      } else {
+        CheckSignals();
+      }
+      first = false;
       if (lost_) return;
       if (!ring_.Paused()) {
         ssize_t n = WriteSome(bytes.substr(done));
@@ -534,6 +556,8 @@ class StreamLine : public Line {
   bool socket_;        // output goes to a socket
   bool read_socket_;   // input comes from one
   bool lost_ = false;
+  // When a look found the stream empty (the monotonic clock, ns), -1 when that is not known.
+  long long empty_at_ns_ = -1;
   ReceiveRing ring_;
   TelnetFilter telnet_filter_;
   TransferLeftovers leftovers_;

@@ -113,6 +113,20 @@ TEST_F(SocketLineTest, XoffHoldsOutputUntilAnyByteAndNeitherReachesTheReader) {
   EXPECT_EQ(line->ReadByte(), 255);
 }
 
+// A send skips its look for XOFF only just after a look found the line empty; an XOFF that
+// came after that look and before the send, a few milliseconds on, still holds it.
+TEST_F(SocketLineTest, XoffThatCameAfterTheLastLookStillHoldsTheNextSend) {
+  auto line = Open();
+  line->Pump();
+  WritePeer(peer(), "\x13");
+  std::this_thread::sleep_for(5ms);
+  std::thread door([&] { line->Send("after"); });
+  EXPECT_EQ(ReadPeer(peer(), 1, 300), "");
+  WritePeer(peer(), "k");
+  EXPECT_EQ(ReadPeer(peer(), 5), "after");
+  door.join();
+}
+
 // One budget per visit: when no byte could be sent for the whole allowance the caller is
 // gone. The carrier is then lost for good and every later send returns at once, so a caller
 // who never reads (or sends XOFF and never XON) cannot hold the node send after send.

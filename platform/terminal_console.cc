@@ -91,13 +91,21 @@ class TerminalConsole : public Console {
     if (suspended_) return;
     FollowTerminalSize();
     // A flush point with nothing new (a key wait right after a pause, say) costs no update.
-    if (!force_ && screen == shown_ && cursor_shape_ == shown_cursor_shape_) return;
+    // One pass finds the changed cells and draws them; a whole-screen comparison first
+    // would read every cell twice at each flush point.
+    bool drawn = false;
     for (int row = 1 + hidden_rows_; row <= kScreenRows; ++row) {
       for (int column = 1; column <= columns_; ++column) {
         Cell cell = screen.At(column, row);
         if (!force_ && shown_.At(column, row) == cell) continue;
         Draw(column, row - hidden_rows_, cell);
+        drawn = true;
       }
+    }
+    if (!force_ && !drawn && cursor_shape_ == shown_cursor_shape_ &&
+        screen.CursorColumn() == shown_.CursorColumn() &&
+        screen.CursorScreenRow() == shown_.CursorScreenRow()) {
+      return;
     }
     int cursor_row = std::max(screen.CursorScreenRow() - hidden_rows_, 1);
     if (cursor_row <= rows_) move(cursor_row - 1, screen.CursorColumn() - 1);

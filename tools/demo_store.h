@@ -40,8 +40,10 @@ struct DemoStoreOptions {
   bool permit_logoff = true;
 };
 
-// The most nodes WriteDemoStore makes directories for.
-inline constexpr int kMaxDemoNodes = 250;
+// The most nodes WriteDemoStore makes directories for: the node id is the extension of the
+// node's own files (GUESTLOG.nnn, LOG.nnn, RECEIPT.n, LASTCHG.n, named so in the batch file
+// for the board's DOS tools), and a DOS extension holds three characters.
+inline constexpr int kMaxDemoNodes = 999;
 
 // Creates `directory` when needed and writes the store into it; throws on any failure.
 void WriteDemoStore(const std::filesystem::path& directory, const DemoStoreOptions& options = {});

@@ -82,10 +82,12 @@ void DoorIo::SendToCaller(std::string_view bytes) {
   if (held_output_.size() >= kHeldOutputLimit) FlushCaller();
 }
 
-void DoorIo::FlushCaller() {
-  if (held_output_.empty()) return;
-  if (Remote() && line_ != nullptr) line_->Send(held_output_);
+bool DoorIo::FlushCaller() {
+  if (held_output_.empty()) return false;
+  const bool sent = Remote() && line_ != nullptr;
+  if (sent) line_->Send(held_output_);
   held_output_.clear();
+  return sent;
 }
 
 void DoorIo::LocalText(std::string_view text) {
@@ -168,9 +170,10 @@ void DoorIo::LocalTextAt(int column, int row, std::string_view text, uint8_t att
   screen_.WriteAt(column, row, text, attribute);
 }
 
-void DoorIo::Flush() {
-  FlushCaller();
+bool DoorIo::Flush() {
+  const bool sent = FlushCaller();
   console_->Present(screen_);
+  return sent;
 }
 
 void DoorIo::Pause(int milliseconds) {
@@ -210,9 +213,13 @@ int DoorIo::MinutesOn() const { return static_cast<int>(SecondsSinceStart() / 60
 int DoorIo::MinutesLeft() const { return caller_.MinutesAllowed - MinutesOn(); }
 
 bool DoorIo::KeyWaiting() {
-  FlushCaller();
+  // A send looks for the caller's bytes (XOFF) just before it writes; a second look straight
+  // after it would cost a system call to find what only the microseconds of the write could
+  // have brought, which the next look finds as well.
+  const bool looked = FlushCaller();
   if (console_->KeyWaiting()) return true;
-  return Remote() && line_ != nullptr && line_->ByteWaiting();
+  if (!Remote() || line_ == nullptr) return false;
+  return looked ? line_->Unread() > 0 : line_->ByteWaiting();
 }
 
 bool DoorIo::CarrierLost() { return line_ != nullptr && !line_->CarrierPresent(); }
@@ -264,9 +271,11 @@ unsigned char DoorIo::GetKey() {
   for (;;) {
     double reference = Now();
     DrawStatusLine(false);
-    Flush();  // every key wait shows the sysop the screen as it stands
+    // Every key wait shows the sysop the screen as it stands. A send has just found out
+    // whether the caller is still there; else the carrier is tested here.
+    const bool sent = Flush();
     int lapses = 0;
-    if (Remote() && CarrierLost()) {
+    if (Remote() && !sent && CarrierLost()) {
       EndForLostCarrier();
     }
     for (;;) {
@@ -276,7 +285,9 @@ unsigned char DoorIo::GetKey() {
         if (key != 0) return key;
         break;  // a sysop key was acted on: timing and the carrier test start over
       }
-      if (Remote() && line_ != nullptr && line_->ByteWaiting()) return line_->ReadByte();
+      // The ring as it stands: the carrier test or the send above, and every return of
+      // Idle's wait but a signal's, has just moved what arrived into it.
+      if (Remote() && line_ != nullptr && line_->Unread() > 0) return line_->ReadByte();
       double now = Now();
       if (SecondsBetween(reference, now) > kLapseSeconds) {
         DrawStatusLine(false);

@@ -138,10 +138,11 @@ class DoorIo {
   // no keyboard (headless).
   std::optional<std::string> ReadLocalLine(std::size_t max_length);
   // Sends the caller's held output and draws the model on the sysop's terminal (a flush
-  // point).
-  void Flush();
+  // point). True when something was sent to the caller.
+  bool Flush();
   // Sends the caller's held output only (before the line is used for anything else).
-  void FlushCaller();
+  // True when something was sent: the line looked for the caller's bytes just before.
+  bool FlushCaller();
   // Flushes, then waits `milliseconds` without reading keys.
   void Pause(int milliseconds);
 

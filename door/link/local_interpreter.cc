@@ -33,7 +33,16 @@ int Parameter(std::string_view text, int n) {
 }  // namespace
 
 void LocalInterpreter::Feed(std::string_view bytes) {
-  for (char c : bytes) Feed(static_cast<std::uint8_t>(c));
+  for (char c : bytes) {
+    const auto byte = static_cast<std::uint8_t>(c);
+    // Most of a screenful is glyphs outside any sequence: those go straight to the model
+    // (what Plain and Write do for them), without the dispatch each control byte needs.
+    if (byte >= 32 && byte != 127 && escape_.empty()) {
+      screen_.Put(byte, attribute_);
+      continue;
+    }
+    Feed(byte);
+  }
 }
 
 void LocalInterpreter::Feed(std::uint8_t byte) {

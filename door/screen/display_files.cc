@@ -15,8 +15,8 @@
 namespace paxly {
 namespace {
 
-std::filesystem::path Resolve(const DoorIo& io, std::string_view path) {
-  return MapDosPath(path, [&io](const std::string& name) { return io.LookupEnv(name); },
+std::optional<std::filesystem::path> Resolve(const DoorIo& io, std::string_view path) {
+  return FindExistingDosPath(path, [&io](const std::string& name) { return io.LookupEnv(name); },
                     io.DoorDirectory());
 }
 
@@ -77,8 +77,9 @@ constexpr std::array<AboutRow, 9> kAboutRows = {{
 }  // namespace
 
 bool TypeFile(DoorIo& io, std::string_view path) {
-  const std::filesystem::path resolved = Resolve(io, path);
-  std::optional<std::ifstream> in = OpenRegularFile(resolved);
+  const std::optional<std::filesystem::path> resolved = Resolve(io, path);
+  if (!resolved) return false;
+  std::optional<std::ifstream> in = OpenRegularFile(*resolved);
   if (!in) return false;
   io.SetColor(kWhite, kBlack);
   TextLineReader reader(*in);
@@ -92,8 +93,8 @@ bool TypeFile(DoorIo& io, std::string_view path) {
 }
 
 bool FileExists(const DoorIo& io, std::string_view path) {
-  const std::filesystem::path resolved = Resolve(io, path);
-  return OpenRegularFile(resolved).has_value();
+  const std::optional<std::filesystem::path> resolved = Resolve(io, path);
+  return resolved && OpenRegularFile(*resolved).has_value();
 }
 
 void ShowDisplayFile(Screen& screen, std::string_view base_name, bool wait) {

@@ -3,6 +3,9 @@
 #include <gtest/gtest.h>
 
 #include <fstream>
+#include <thread>
+
+#include "common/directory_listing.h"
 
 #include "door/screen/door_fixture.h"
 #include "door/screen/node_door.h"
@@ -52,6 +55,20 @@ TEST_F(DisplayFilesTest, EmptyOrMissingFilesShowNothing) {
   EXPECT_FALSE(FileExists(io_, "missing.ans"));
   std::filesystem::create_directory(DoorFile("ADIR"));
   EXPECT_FALSE(FileExists(io_, "ADIR"));
+}
+
+// Names are looked up in a listing of the directory kept between lookups; the sysop's
+// changes during a visit must still show, in whatever case the file is written.
+TEST_F(DisplayFilesTest, AFileAddedDuringTheVisitIsFoundAndOneRemovedIsNot) {
+  EXPECT_FALSE(FileExists(io_, "MAIN.HLP"));
+  std::this_thread::sleep_for(kListingSettle * 3);  // the listing is now reused
+  EXPECT_FALSE(FileExists(io_, "MAIN.HLP"));
+  Write("Main.Hlp", "Help!\r\n");
+  EXPECT_TRUE(TypeFile(io_, "MAIN.HLP"));
+  EXPECT_EQ(SentText(), "Help!\r\n");
+  std::this_thread::sleep_for(kListingSettle * 3);
+  std::filesystem::remove(DoorFile("Main.Hlp"));
+  EXPECT_FALSE(FileExists(io_, "MAIN.HLP"));
 }
 
 TEST_F(DisplayFilesTest, ShowDisplayFileWaitsOnlyWhenSomethingWasShown) {
