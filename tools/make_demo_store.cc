@@ -64,8 +64,12 @@ int main(int argc, char** argv) {
       options.wildcat_home = argv[++i];
     } else if (arg == "--bbs-type" && has_value && std::string(argv[i + 1]).size() == 1) {
       options.bbs_type = static_cast<char>(std::toupper(static_cast<unsigned char>(argv[++i][0])));
-    } else if (arg == "--nodes" && has_value && ParseNodes(argv[i + 1], options.nodes)) {
-      ++i;
+    } else if (arg == "--nodes" && has_value) {
+      if (!ParseNodes(argv[++i], options.nodes)) {
+        std::cerr << "make_demo_store: --nodes takes a number from 1 to " << paxly::kMaxDemoNodes
+                  << ", not " << argv[i] << "\n";
+        return 2;
+      }
     } else if (arg == "--help" || arg == "-h") {
       std::cout << kUsage;
       return 0;
