@@ -158,7 +158,8 @@ std::string AtsRecordLine(const Store& store, const PaymentInfo& p, std::int64_t
   return line + "\r\n";
 }
 
-std::string WriteAtsRecord(Store& store, const PaymentInfo& payment) {
+std::string WriteAtsRecord(Store& store, const PaymentInfo& payment,
+                           const std::function<void()>& before_creating) {
   const std::uint16_t today = store.calendar.TodayNumber();
   const CalendarDate date = SplitDayNumber(today);
   const std::string& code = store.records.card.AtsCode;
@@ -173,6 +174,7 @@ std::string WriteAtsRecord(Store& store, const PaymentInfo& payment) {
   if (!file) {
     sequence = read.day == today ? sequence + 1 : 1;
     name = AtsFileName(date.month, date.day, sequence, code);
+    if (before_creating) before_creating();
     // Created while ATS.SEQ is still held and before it names the new number, so the next
     // node finds this file.
     file = OpenAtsFile(store, name, Creation::kCreateIfMissing, clock);

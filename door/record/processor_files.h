@@ -34,6 +34,7 @@
 // backslash as an escape.
 
 #include <cstdint>
+#include <functional>
 #include <string>
 
 #include "door/payment/payment_info.h"
@@ -56,6 +57,12 @@ std::string AtsRecordLine(const Store& store, const PaymentInfo& payment,
 
 // Appends the order's ATS record to the day's file, taking a new sequence number when that
 // file is not there. Returns the file's name.
-std::string WriteAtsRecord(Store& store, const PaymentInfo& payment);
+//
+// `before_creating`, when given, runs once a new sequence number has been chosen and before
+// its file is created, with ATS.SEQ still held: the moment another node must not read
+// ATS.SEQ, or it would find no file for the number and start a second one. Tests hold a node
+// there; the door passes nothing.
+std::string WriteAtsRecord(Store& store, const PaymentInfo& payment,
+                           const std::function<void()>& before_creating = {});
 
 }  // namespace paxly

@@ -2,6 +2,13 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <exception>
+#include <functional>
+#include <semaphore>
+#include <thread>
+#include <utility>
+
 #include "door/record/order_fixture.h"
 #include "door/record/record_order.h"
 
@@ -65,6 +72,109 @@ TEST_F(AtsFileTest, SequenceAcrossOrdersRemovedFilesAndDays) {
   EXPECT_EQ(DoorText("ATS.SEQ"), "46377\r\n1\r\n");
   EXPECT_EQ(fs::status(DoorFile("CN0XY789.ATS")).permissions(),
             fs::perms::owner_read | fs::perms::owner_write);
+}
+
+// Another node on the fixture's door directory, with the fixture's setup and basket, on a
+// clock of its own.
+struct OtherNode {
+  OtherNode(const fs::path& directory, Clock& clock, const StoreRecords& records,
+            const OrderBasket& basket)
+      : io(caller, local, console, clock, nullptr,
+           Environment{{"PAXLY_DRIVE_C", directory.string()}}, nullptr, directory),
+        calendar(clock),
+        screen(io, calendar),
+        services(screen, calendar, "8"),
+        parts(io, screen, services, calendar) {
+    parts.state.NodeId = "8";
+    parts.records = records;
+    parts.basket = basket;
+  }
+  CallerInfo caller;
+  LocalScreen local;
+  FakeConsole console{true};
+  DoorIo io;
+  Calendar calendar;
+  Screen screen;
+  DoorServices services;
+  StoreParts parts;
+};
+
+// A fake clock whose first sleep, the first wait for a file another node holds, runs
+// `on_first_wait` before it.
+class FirstWaitClock : public FakeClock {
+ public:
+  explicit FirstWaitClock(std::function<void()> on_first_wait)
+      : on_first_wait_(std::move(on_first_wait)) {}
+  void Sleep(std::chrono::milliseconds duration) override {
+    if (on_first_wait_) std::exchange(on_first_wait_, nullptr)();
+    FakeClock::Sleep(duration);
+  }
+
+ private:
+  std::function<void()> on_first_wait_;
+};
+
+TEST_F(AtsFileTest, TwoNodesFirstOrdersOfTheDayShareOneFile) {
+  // Node 7 chooses the day's first sequence number and is held before it creates that file,
+  // while node 8 records. Node 8 must find ATS.SEQ taken; node 7 is let go on as soon as node
+  // 8 waits for it (or when node 8 is done, if it never waits). Had node 7 let ATS.SEQ go
+  // before its file existed, node 8 would find no file for the number and start another.
+  payment_.TransactionNumber = "1";
+  PaymentInfo other_payment = payment_;
+  other_payment.CheckFirstName = "Ruth";
+
+  std::binary_semaphore held(0), go_on(0);
+  bool was_held = false;
+  std::string first_name;
+  std::exception_ptr first_error;
+  std::thread first([&] {
+    try {
+      first_name = WriteAtsRecord(store_, payment_, [&] {
+        was_held = true;
+        held.release();
+        go_on.acquire();
+      });
+    } catch (...) {
+      first_error = std::current_exception();
+    }
+    if (!was_held) held.release();
+  });
+  // Node 7 is never left waiting, whatever fails below.
+  struct LetGo {
+    std::binary_semaphore& go_on;
+    std::thread& node;
+    ~LetGo() {
+      if (node.joinable()) {
+        go_on.release();
+        node.join();
+      }
+    }
+  } let_go{go_on, first};
+  held.acquire();
+  ASSERT_TRUE(was_held) << "node 7 found a file and chose no new number";
+
+  FirstWaitClock clock([&] {
+    go_on.release();
+    first.join();
+  });
+  OtherNode other(dir_.path(), clock, records_, basket_);
+  const std::string second_name = WriteAtsRecord(other.parts.store, other_payment);
+  if (first.joinable()) {
+    go_on.release();
+    first.join();
+  }
+  if (first_error) std::rethrow_exception(first_error);
+
+  EXPECT_EQ(other.console.Messages(), std::vector<std::string>{"LOCK RETRY 1"});
+  EXPECT_EQ(first_name, "CM0XY789.ATS");
+  EXPECT_EQ(second_name, "CM0XY789.ATS");
+  EXPECT_EQ(DoorText("ATS.SEQ"), "46376\r\n1\r\n");
+  EXPECT_FALSE(fs::exists(DoorFile("CM1XY789.ATS")));
+  const std::string day = DoorText("CM0XY789.ATS");
+  const std::size_t second_line = day.find("\r\n") + 2;
+  EXPECT_TRUE(day.starts_with("\"XY789\",\"\",,1,26/12/22,\"C\",\"\",\"Mary\",")) << day;
+  EXPECT_EQ(day.find("\"XY789\",\"\",,2,26/12/22,\"C\",\"\",\"Ruth\","), second_line) << day;
+  EXPECT_EQ(std::count(day.begin(), day.end(), '\n'), 2) << day;
 }
 
 TEST_F(AtsFileTest, PastThirtySixFilesADayTheyShareOneName) {
