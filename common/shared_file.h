@@ -101,9 +101,23 @@ class SharedFile {
   // or none of it, and FileIoError is thrown.
   void Append(ConstByteSpan bytes);
   void Append(std::string_view text);
+  // The same when the caller already knows the file's size (it holds the lock and has just
+  // asked), which saves asking again.
+  void Append(ConstByteSpan bytes, std::int64_t size);
+  void Append(std::string_view text, std::int64_t size);
   void Truncate(std::int64_t size);
   void Sync();   // flushes the data to the disk (fsync)
   void Close();  // releases the lock; throws FileIoError when the close fails
+
+  // For a file held open between uses (Sharing::kNone, or a locked open whose lock was given
+  // back): takes the lock a kDenyWrite open of `access` takes, without waiting; false when
+  // another node holds a conflicting one. Unlock gives it back and keeps the file open.
+  bool TryLock(Access access);
+  void Unlock();
+  // The file's size when its name still denotes this open file, by one stat() of the name;
+  // nullopt when the name is gone or now denotes another file (removed, renamed away, or a
+  // new file renamed over it), so that a holder can open the name again.
+  std::optional<std::int64_t> SizeIfStillNamed() const;
 
   // Last-modified time of the open file, and setting it (WCSEC.DAT follows SECLEVEL.DAT's).
   std::filesystem::file_time_type ModifiedTime() const;
@@ -117,6 +131,9 @@ class SharedFile {
 
   std::filesystem::path path_;
   int fd_ = -1;
+  // Which file the descriptor is (from the open's fstat: that never changes).
+  std::uint64_t device_ = 0;
+  std::uint64_t inode_ = 0;
 };
 
 struct OpenResult {

@@ -7,6 +7,7 @@
 #include <algorithm>
 #include <cerrno>
 #include <cstring>
+#include <optional>
 #include <utility>
 
 #include "common/shared_file.h"
@@ -79,11 +80,22 @@ int LockWholeFile(int fd, Access access) {
   return fcntl(fd, F_OFD_SETLK, &lock) == 0 ? 0 : errno;
 }
 
-// `opened` is the descriptor's fstat(): which file a descriptor is never changes.
-bool StillNamedBy(const struct stat& opened, const std::filesystem::path& path) {
+// 0 when unlocked, else the errno of the failure.
+int UnlockWholeFile(int fd) {
+  struct flock lock;
+  std::memset(&lock, 0, sizeof lock);
+  lock.l_type = F_UNLCK;
+  lock.l_whence = SEEK_SET;
+  return fcntl(fd, F_OFD_SETLK, &lock) == 0 ? 0 : errno;
+}
+
+// The status of what `path` names when it is the file of `device` and `inode`.
+std::optional<struct stat> NamedFile(const std::filesystem::path& path, std::uint64_t device,
+                                     std::uint64_t inode) {
   struct stat by_name;
-  if (stat(path.c_str(), &by_name) != 0) return false;
-  return opened.st_dev == by_name.st_dev && opened.st_ino == by_name.st_ino;
+  if (stat(path.c_str(), &by_name) != 0) return std::nullopt;
+  if (by_name.st_dev != device || by_name.st_ino != inode) return std::nullopt;
+  return by_name;
 }
 
 }  // namespace
@@ -99,6 +111,8 @@ OpenResult SharedFile::Open(const std::filesystem::path& path, const OpenOptions
     SharedFile file(path, fd);
     struct stat info;
     if (fstat(fd, &info) != 0) return OpenFailure(errno);
+    file.device_ = info.st_dev;
+    file.inode_ = info.st_ino;
     if (!S_ISREG(info.st_mode)) return NotRegular();
     // Reads and writes of a regular file wait as they always do. F_SETFL sets only the
     // status flags (O_APPEND, O_NONBLOCK, ...), so the open's own flags less O_NONBLOCK are
@@ -113,7 +127,7 @@ OpenResult SharedFile::Open(const std::filesystem::path& path, const OpenOptions
         return result;
       }
       if (error != 0) return OpenFailure(error);
-      if (!StillNamedBy(info, path)) continue;
+      if (!NamedFile(path, file.device_, file.inode_)) continue;
     }
     if (options.creation == Creation::kTruncate && ::ftruncate(fd, 0) != 0) {
       return OpenFailure(errno);
@@ -130,13 +144,18 @@ OpenResult SharedFile::Open(const std::filesystem::path& path, const OpenOptions
 }
 
 SharedFile::SharedFile(SharedFile&& other) noexcept
-    : path_(std::move(other.path_)), fd_(std::exchange(other.fd_, -1)) {}
+    : path_(std::move(other.path_)),
+      fd_(std::exchange(other.fd_, -1)),
+      device_(other.device_),
+      inode_(other.inode_) {}
 
 SharedFile& SharedFile::operator=(SharedFile&& other) noexcept {
   if (this != &other) {
     if (fd_ >= 0) ::close(fd_);
     path_ = std::move(other.path_);
     fd_ = std::exchange(other.fd_, -1);
+    device_ = other.device_;
+    inode_ = other.inode_;
   }
   return *this;
 }
@@ -213,11 +232,12 @@ void SharedFile::CutBack(std::int64_t size) {
   }
 }
 
-void SharedFile::Append(ConstByteSpan bytes) {
+void SharedFile::Append(ConstByteSpan bytes) { Append(bytes, Size()); }
+
+void SharedFile::Append(ConstByteSpan bytes, std::int64_t old_size) {
   // A block that cannot be written whole (a full disk, a size limit) is taken back out, so
   // the file ends as it did before and the next block is not glued onto half of this one.
   // The appender holds the file's exclusive lock, so its end is this block's start.
-  const std::int64_t old_size = Size();
   std::size_t done = 0;
   while (done < bytes.size()) {
     const ssize_t n = ::write(fd_, bytes.data() + done, bytes.size() - done);
@@ -234,6 +254,33 @@ void SharedFile::Append(ConstByteSpan bytes) {
 
 void SharedFile::Append(std::string_view text) {
   Append(ConstByteSpan(reinterpret_cast<const std::uint8_t*>(text.data()), text.size()));
+}
+
+void SharedFile::Append(std::string_view text, std::int64_t size) {
+  Append(ConstByteSpan(reinterpret_cast<const std::uint8_t*>(text.data()), text.size()), size);
+}
+
+bool SharedFile::TryLock(Access access) {
+  const int error = LockWholeFile(fd_, access);
+  if (error == EAGAIN || error == EACCES) return false;
+  if (error != 0) {
+    errno = error;
+    Fail("lock");
+  }
+  return true;
+}
+
+void SharedFile::Unlock() {
+  const int error = UnlockWholeFile(fd_);
+  if (error == 0) return;
+  errno = error;
+  Fail("unlock");
+}
+
+std::optional<std::int64_t> SharedFile::SizeIfStillNamed() const {
+  const std::optional<struct stat> named = NamedFile(path_, device_, inode_);
+  if (!named) return std::nullopt;
+  return named->st_size;
 }
 
 void SharedFile::Truncate(std::int64_t size) {

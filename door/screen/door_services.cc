@@ -34,7 +34,9 @@ DoorServices::DoorServices(Screen& screen, const Calendar& calendar, std::string
       io_(screen.Io()),
       calendar_(calendar),
       node_id_(std::move(node_id)),
-      wait_clock_(calendar.TimeSource()) {}
+      wait_clock_(calendar.TimeSource()),
+      activity_log_([this](std::string_view name) { return OpenShared(name); }, *this,
+                    wait_clock_) {}
 
 std::string DoorServices::LogName() const { return GuestLogName(node_id_); }
 
@@ -75,15 +77,11 @@ SharedFile DoorServices::OpenLocked(std::string_view path, const OpenOptions& op
 }
 
 void DoorServices::LogActivity(std::string_view text, bool indent) {
-  SharedFile log = OpenShared(LogName());
   // Entries take texts from files and from the caller (names, profiles, categories); a
   // control character among them would reach whoever reads the log on a terminal.
-  try {
-    log.Append(BlankedControls(indent ? EventEntry(text) : std::string(text)) + "\r\n");
-    log.Close();
-  } catch (const FileIoError& error) {
-    io_.LocalConsole().LocalMessage(std::string(error.what()));
-  }
+  const std::optional<std::string> failure = activity_log_.Append(
+      LogName(), BlankedControls(indent ? EventEntry(text) : std::string(text)) + "\r\n");
+  if (failure) io_.LocalConsole().LocalMessage(*failure);
 }
 
 void DoorServices::WarnSysop(std::string_view text) {

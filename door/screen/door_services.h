@@ -14,6 +14,7 @@
 #include <vector>
 
 #include "common/shared_file.h"
+#include "door/screen/activity_log.h"
 #include "platform/local_screen.h"
 
 namespace paxly {
@@ -65,7 +66,8 @@ class DoorServices : public FileProblemReporter {
   SharedFile OpenLocked(std::string_view path, const OpenOptions& options);
 
   // One line in the activity log, indented as an event entry when asked. A log that cannot
-  // be written (a full disk) is told on the local console and does not end the visit.
+  // be written (a full disk) is told on the local console and does not end the visit. The
+  // log stays open between entries (ActivityLog).
   void LogActivity(std::string_view text, bool indent);
   // A problem only the sysop may see: on the local console (standard error when headless)
   // and in the activity log, as far as either can be written.
@@ -91,6 +93,7 @@ class DoorServices : public FileProblemReporter {
   const Calendar& calendar_;
   std::string node_id_;
   DoorWaitClock wait_clock_;
+  ActivityLog activity_log_;
   // What the retry counter covered on the local console, put back when the wait is over.
   std::vector<Cell> covered_;
 };

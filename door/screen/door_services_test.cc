@@ -2,10 +2,12 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdio>
 #include <fstream>
 #include <sstream>
 
 #include "door/screen/door_fixture.h"
+#include "door/screen/file_size_limit.h"
 
 namespace paxly {
 namespace {
@@ -61,6 +63,93 @@ TEST_F(DoorServicesTest, AnExistingLogIsAppendedToWhateverTheCaseOfItsName) {
   EXPECT_FALSE(fs::exists(DoorFile("GUESTLOG.007")));
 }
 
+// Whether this process has a descriptor open on `path`.
+bool HoldsDescriptorOn(const fs::path& path) {
+  for (const auto& entry : fs::directory_iterator("/proc/self/fd")) {
+    std::error_code error;
+    if (fs::read_symlink(entry.path(), error) == path) return true;
+  }
+  return false;
+}
+
+// The log is held open between entries; whatever the sysop does to it during the visit,
+// the next entry goes to the file its name denotes then, and no entry is lost.
+TEST_F(DoorServicesTest, AnEntryGoesToTheFileTheLogsNameDenotesNow) {
+  struct Case {
+    const char* what;
+    std::function<void(const fs::path& log)> change;
+    std::string now_at_name;  // the log's name after the second entry
+    std::string elsewhere;    // GUESTLOG.OLD then
+  };
+  const std::vector<Case> cases = {
+      {"removed", [](const fs::path& log) { fs::remove(log); }, "second\r\n", ""},
+      {"renamed away, as a rotation does",
+       [this](const fs::path& log) { fs::rename(log, DoorFile("GUESTLOG.OLD")); }, "second\r\n",
+       "first\r\n"},
+      {"replaced by a file renamed over it",
+       [this](const fs::path& log) {
+         { std::ofstream(DoorFile("new.tmp"), std::ios::binary) << "kept\r\n"; }
+         fs::rename(DoorFile("new.tmp"), log);
+       },
+       "kept\r\nsecond\r\n", ""},
+      {"emptied in place", [](const fs::path& log) { fs::resize_file(log, 0); }, "second\r\n",
+       ""},
+      {"left alone", [](const fs::path&) {}, "first\r\nsecond\r\n", ""},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    fs::remove(DoorFile("GUESTLOG.OLD"));
+    fs::remove(DoorFile("GUESTLOG.007"));
+    services_.LogActivity("first", false);
+    ASSERT_TRUE(HoldsDescriptorOn(DoorFile("GUESTLOG.007")));  // else the case shows nothing
+    c.change(DoorFile("GUESTLOG.007"));
+    services_.LogActivity("second", false);
+    EXPECT_EQ(ReadFile(DoorFile("GUESTLOG.007")), c.now_at_name);
+    EXPECT_EQ(ReadFile(DoorFile("GUESTLOG.OLD")), c.elsewhere);
+  }
+  // A new spelling of the name is the same log, found as any other name is.
+  fs::rename(DoorFile("GUESTLOG.007"), DoorFile("guestlog.007"));
+  services_.LogActivity("third", false);
+  EXPECT_EQ(ReadFile(DoorFile("guestlog.007")), "first\r\nsecond\r\nthird\r\n");
+  EXPECT_FALSE(fs::exists(DoorFile("GUESTLOG.007")));
+}
+
+// An entry that does not fit (a full disk) on the log already open is taken back out: the
+// file stays whole, the sysop is told, and the next entry that fits lands after the last
+// whole one.
+TEST_F(DoorServicesTest, AnEntryThatCannotBeWrittenWholeLeavesTheOpenLogWhole) {
+  services_.LogActivity("first", false);
+  ASSERT_TRUE(HoldsDescriptorOn(DoorFile("GUESTLOG.007")));
+  EXPECT_EXIT(
+      {
+        paxly::testing::LimitFileSize(40);
+        services_.LogActivity(std::string(200, 'x'), false);
+        const bool told = console_.Messages().size() == 1 &&
+                          console_.Messages()[0].find("GUESTLOG.007") != std::string::npos;
+        const bool whole = ReadFile(DoorFile("GUESTLOG.007")) == "first\r\n";
+        services_.LogActivity("next", false);
+        std::exit(told && whole ? 7 : 1);
+      },
+      ::testing::ExitedWithCode(7), "");
+  EXPECT_EQ(ReadFile(DoorFile("GUESTLOG.007")), "first\r\nnext\r\n");
+}
+
+// The log held open for the visit is the door's alone: a program the door starts (the
+// protocol driver, the delivery command, the sysop's shell) does not get it, even when
+// started by a plain fork and exec that closes nothing.
+TEST_F(DoorServicesTest, TheOpenLogIsNotInheritedByAProgramTheDoorStarts) {
+  services_.LogActivity("first", false);
+  ASSERT_TRUE(HoldsDescriptorOn(DoorFile("GUESTLOG.007")));
+  FILE* child = popen("ls -l /proc/$$/fd/", "r");
+  ASSERT_NE(child, nullptr);
+  std::string listed;
+  char buffer[256];
+  while (std::fgets(buffer, sizeof buffer, child) != nullptr) listed += buffer;
+  ASSERT_EQ(pclose(child), 0);
+  EXPECT_NE(listed.find("pipe:"), std::string::npos) << listed;  // the listing did run
+  EXPECT_EQ(listed.find("GUESTLOG"), std::string::npos) << listed;
+}
+
 // A clock that lets the other node's hold go after `release_after`.
 class ReleasingClock : public FakeClock {
  public:
@@ -96,6 +185,22 @@ TEST_F(DoorServicesTest, LockRetryCountsWhileAnotherNodeHoldsTheFile) {
   EXPECT_LT(clock.Monotonic(), std::chrono::seconds(10));  // taken as soon as it was free
   EXPECT_EQ(RowText(19, 1, 20), row_before);  // the counter is gone again
   EXPECT_EQ(Sent().find("LOCK RETRY"), std::string::npos);  // and never reached the caller
+}
+
+// Each entry still takes the log's lock, though the log stays open: one who holds it (a
+// reader, a second door on a node without its lock file) is waited for, as at an open.
+TEST_F(DoorServicesTest, AnEntryWaitsForTheLockOfTheLogItHoldsOpen) {
+  std::optional<SharedFile> held;
+  ReleasingClock clock(held, std::chrono::seconds(5));
+  Calendar calendar(clock);
+  DoorServices services(screen_, calendar, "7");
+  services.LogActivity("first", false);
+  held = HoldLike(DoorFile("GUESTLOG.007"));
+  services.LogActivity("second", false);
+  EXPECT_EQ(ReadFile(DoorFile("GUESTLOG.007")), "first\r\nsecond\r\n");
+  EXPECT_EQ(console_.Messages(),
+            (std::vector<std::string>{"LOCK RETRY 1", "LOCK RETRY 2", "LOCK RETRY 3"}));
+  EXPECT_FALSE(held.has_value());  // written only once it was free
 }
 
 TEST_F(DoorServicesTest, LockRetryShowsOnTheLocalConsoleAtRow19) {
