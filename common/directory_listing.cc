@@ -1,22 +1,40 @@
 #include "common/directory_listing.h"
 
 #include <algorithm>
+#include <cstring>
 
 #include "common/dos_path.h"
+#include "common/shared_listing.h"
 
 namespace paxly {
 namespace {
 
-char LowerAscii(char c) { return (c >= 'A' && c <= 'Z') ? static_cast<char>(c - 'A' + 'a') : c; }
+// Eight bytes with their ASCII capitals lowered at once: a byte gets bit 0x20 set when its top
+// bit is clear and its value lies from 'A' to 'Z' (both sums stay within the byte).
+std::uint64_t LowerAsciiWord(std::uint64_t word) {
+  constexpr std::uint64_t kOnes = 0x0101010101010101ull;
+  constexpr std::uint64_t kTops = 0x8080808080808080ull;
+  const std::uint64_t low7 = word & ~kTops;
+  const std::uint64_t above_z = low7 + (0x7F - 'Z') * kOnes;
+  const std::uint64_t from_a = low7 + (0x80 - 'A') * kOnes;
+  const std::uint64_t capitals = (from_a ^ above_z) & ~word & kTops;
+  return word | (capitals >> 2);
+}
 
-// FNV-1a over the name with ASCII letters lowered: names equal but for case hash alike.
+// A hash of the name's 8-byte words (the last padded with zeros) with ASCII letters lowered:
+// names equal but for case hash alike. A word at a time, as a saved listing of 30,000 names
+// is indexed by every visit that loads it; each step folds the high bits down, so that the
+// slot (the low bits) depends on every byte.
 std::size_t FoldedHash(std::string_view name) {
-  std::uint32_t hash = 2166136261u;
-  for (char c : name) {
-    hash ^= static_cast<unsigned char>(LowerAscii(c));
-    hash *= 16777619u;
+  std::uint64_t hash = name.size();
+  for (std::size_t i = 0; i < name.size(); i += 8) {
+    std::uint64_t word = 0;
+    std::memcpy(&word, name.data() + i, std::min<std::size_t>(8, name.size() - i));
+    hash = (hash ^ LowerAsciiWord(word)) * 0x9E3779B97F4A7C15ull;
+    hash ^= hash >> 32;
   }
-  return hash;
+  hash *= 0xFF51AFD7ED558CCDull;
+  return static_cast<std::size_t>(hash ^ (hash >> 33));
 }
 
 constexpr std::int64_t kNsPerSecond = 1'000'000'000;
@@ -42,6 +60,11 @@ void DirectoryListing::Add(std::string_view name) {
   starts_.push_back(static_cast<std::uint32_t>(names_.size()));
   names_ += static_cast<char>(name.size());
   names_ += name;
+}
+
+void DirectoryListing::Reserve(std::size_t names, std::size_t bytes) {
+  starts_.reserve(names);
+  names_.reserve(names + bytes);
 }
 
 void DirectoryListing::Index() {
@@ -91,9 +114,26 @@ std::optional<std::string> DirectoryListings::Match(const std::filesystem::path&
     kept_.splice(kept_.begin(), kept_, it);
     return it->listing.Find(name);
   }
+  const bool shared = Shared(*stamp);
+  std::optional<DirectoryListing> loaded;
+  if (shared) {
+    if (const auto bytes = ReadSharedListingFile(directory)) {
+      loaded = DecodeSharedListing(*bytes, *stamp);
+    }
+  }
+  // A loaded listing was taken settled and at this very stamp: DecodeSharedListing checks both.
+  const bool reusable = loaded.has_value() || ListingReusable(*stamp, now);
   DirectoryListing listing;
-  if (!ReadDirectoryNames(directory, listing)) return std::nullopt;
-  listing.Index();
+  if (loaded) {
+    listing = std::move(*loaded);
+  } else {
+    if (!ReadDirectoryNames(directory, listing)) return std::nullopt;
+    listing.Index();
+    if (shared && reusable && listing.size() >= kMinSharedListingEntries &&
+        listing.size() <= kMaxSharedListingNames && SharedListingFolderReady(directory)) {
+      WriteSharedListingFile(directory, EncodeSharedListing(listing, *stamp, now));
+    }
+  }
   if (it == kept_.end()) {
     if (kept_.size() >= kMaxKeptListings) kept_.pop_back();
     kept_.push_front(Kept{key, {}, false, {}});
@@ -102,9 +142,22 @@ std::optional<std::string> DirectoryListings::Match(const std::filesystem::path&
   }
   Kept& kept = kept_.front();
   kept.stamp = *stamp;
-  kept.reusable = ListingReusable(*stamp, now);
+  kept.reusable = reusable;
   kept.listing = std::move(listing);
   return kept.listing.Find(name);
+}
+
+void DirectoryListings::ShareBetweenRuns(const std::filesystem::path& directory) {
+  const std::optional<DirectoryStamp> stamp = StatDirectory(directory);
+  if (!stamp) return;
+  std::lock_guard<std::mutex> hold(mutex_);
+  if (!Shared(*stamp)) shared_.push_back(DirectoryStamp{stamp->device, stamp->inode, 0, 0});
+}
+
+bool DirectoryListings::Shared(const DirectoryStamp& stamp) const {
+  return std::any_of(shared_.begin(), shared_.end(), [&](const DirectoryStamp& s) {
+    return s.device == stamp.device && s.inode == stamp.inode;
+  });
 }
 
 DirectoryListings& ProgramDirectoryListings() {

@@ -15,6 +15,10 @@
 // and is read again at the next lookup; only a listing read once the directory has been
 // quiet for kListingSettle (kWholeSecondListingSettle on a filesystem that keeps whole
 // seconds) is reused.
+//
+// A process still reads each directory once. For the store, which every visit reads and
+// which may hold tens of thousands of files, the listing is also handed from one process to
+// the next through a file (shared_listing.h, ShareBetweenRuns), under the same rule.
 
 #include <chrono>
 #include <cstdint>
@@ -60,12 +64,18 @@ class DirectoryListing {
   // Built a name at a time, straight from the directory: no copy of every name on its own.
   // A name is at most 255 bytes, as a directory entry's is.
   void Add(std::string_view name);
+  // Room for `names` names of `bytes` bytes in all, when the count is known beforehand.
+  void Reserve(std::size_t names, std::size_t bytes);
   // After the last Add, before the first Find.
   void Index();
 
   // The entry named `name`: exactly, else, of those equal to it ignoring ASCII case, the
   // first in byte order (the same one whatever order the directory lists them in).
   std::optional<std::string> Find(std::string_view name) const;
+
+  // The names in the order added, for saving the listing.
+  std::size_t size() const { return starts_.size(); }
+  std::string_view Name(std::size_t index) const { return NameAt(starts_[index]); }
 
  private:
   std::string_view NameAt(std::uint32_t offset) const;
@@ -82,6 +92,12 @@ class DirectoryListings {
   // there is none or `directory` cannot be read.
   std::optional<std::string> Match(const std::filesystem::path& directory, std::string_view name);
 
+  // Listings of `directory` (the same directory under any path) are loaded from and saved
+  // for other processes as shared_listing.h describes: for the door's store, which is big
+  // and read by every visit. Other directories are read by each process. Nothing happens
+  // when `directory` cannot be looked at.
+  void ShareBetweenRuns(const std::filesystem::path& directory);
+
  private:
   struct Kept {
     std::string directory;
@@ -90,8 +106,11 @@ class DirectoryListings {
     DirectoryListing listing;
   };
 
+  bool Shared(const DirectoryStamp& stamp) const;
+
   std::mutex mutex_;
   std::list<Kept> kept_;  // most recently used first
+  std::vector<DirectoryStamp> shared_;  // device and inode only
 };
 
 // The program's one set of listings, shared by every lookup of dos_path.h. A cache only: a

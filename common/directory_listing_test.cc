@@ -12,7 +12,8 @@ namespace {
 
 TEST(DirectoryListingTest, FindsExactNamesFirstThenIgnoringAsciiCase) {
   const DirectoryListing listing(
-      {"main.hlp", "MAIN.HLP", "Items_A.DAT", "caf\x82.txt", "GUESTLOG.001", "GUESTLOG.0010"});
+      {"main.hlp", "MAIN.HLP", "Items_A.DAT", "caf\x82.txt", "GUESTLOG.001", "GUESTLOG.0010",
+       "Z@[_a`z{.Long-Name"});
   const struct {
     const char* name;
     std::optional<std::string> found;
@@ -28,6 +29,8 @@ TEST(DirectoryListingTest, FindsExactNamesFirstThenIgnoringAsciiCase) {
       {"GUESTLOG.001", "GUESTLOG.001"},  // a prefix of another name is no match of it
       {"guestlog.00", std::nullopt},
       {"MAIN", std::nullopt},
+      {"z@[_A`Z{.lONG-nAME", "Z@[_a`z{.Long-Name"},  // the letters' neighbours do not fold
+      {"Z`{_a@z[.Long-Name", std::nullopt},
       {"", std::nullopt},
   };
   for (const auto& c : cases) EXPECT_EQ(c.found, listing.Find(c.name)) << c.name;

@@ -2,6 +2,7 @@
 #include <iostream>
 
 #include "common/command_line.h"
+#include "common/directory_listing.h"
 #include "door/checkout/checkout.h"
 #include "door/checkout/recording_screens.h"
 #include "door/codes/redeem_code.h"
@@ -43,6 +44,10 @@ int main(int argc, char** argv) {
   checkout.record_order = [&screens](paxly::Store& store, paxly::PaymentInfo& paid) {
     paxly::RecordOrder(store, paid, screens);
   };
+  // The store directory (the current one) gains files per node and per day, and every
+  // visit looks names up in it: its listing is handed from one visit to the next instead of
+  // being read by each.
+  paxly::ProgramDirectoryListings().ShareBetweenRuns(".");
   paxly::StoreHooks hooks;
   paxly::PlugCheckoutInto(hooks, payment, checkout);
   hooks.redeem_code = paxly::RedeemCode;
