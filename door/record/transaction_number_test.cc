@@ -4,23 +4,13 @@
 
 #include <fstream>
 
+#include "common/record_test_support.h"
 #include "common/test_temp_dir.h"
 
 namespace paxly {
 namespace {
 
 constexpr std::int64_t kDay = 46376;  // 22 December 2026
-
-struct QuietReporter : FileProblemReporter {
-  void OnLockRetry(int) override {}
-  void OnLockRetryEnd(int) override {}
-  void FatalFileError(const std::string&) override {}
-};
-
-struct NoWaitClock : WaitClock {
-  std::chrono::steady_clock::time_point Now() override { return {}; }
-  void SleepFor(std::chrono::milliseconds) override {}
-};
 
 TEST(TransactionNumberTest, KeepsTheDayAndTimeFormatAndTakesTheNextFreeSecond) {
   struct Case {
@@ -44,8 +34,8 @@ TEST(TransactionNumberTest, KeepsTheDayAndTimeFormatAndTakesTheNextFreeSecond) {
 // Orders recorded in one second on several nodes each get their own number.
 TEST(TransactionNumberTest, OrdersInOneSecondGetNumbersOfTheirOwn) {
   testing::TempDir dir;
-  QuietReporter reporter;
-  NoWaitClock clock;
+  testing::RecordingReporter reporter;
+  testing::FakeWaitClock clock;
   const std::int64_t ten = kDay * kSecondsPerDay + 10 * 3600;
   EXPECT_EQ("46376100000", IssueTransactionNumber(dir.path(), ten, reporter, clock));
   EXPECT_EQ("46376100001", IssueTransactionNumber(dir.path(), ten, reporter, clock));

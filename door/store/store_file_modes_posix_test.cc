@@ -7,6 +7,7 @@
 #include <filesystem>
 
 #include "common/item_files.h"
+#include "common/record_test_support.h"
 #include "common/test_temp_dir.h"
 #include "door/store/ats_sequence.h"
 
@@ -15,21 +16,10 @@ namespace {
 
 namespace fs = std::filesystem;
 
-struct QuietReporter : FileProblemReporter {
-  void OnLockRetry(int) override {}
-  void OnLockRetryEnd(int) override {}
-  void FatalFileError(const std::string&) override {}
-};
-
-struct NoWaitClock : WaitClock {
-  std::chrono::steady_clock::time_point Now() override { return {}; }
-  void SleepFor(std::chrono::milliseconds) override {}
-};
-
 TEST(StoreFileModes, CreatedUnderAPermissiveUmaskNoOneElseMayWrite) {
   testing::TempDir dir;
-  QuietReporter reporter;
-  NoWaitClock clock;
+  testing::RecordingReporter reporter;
+  testing::FakeWaitClock clock;
   const mode_t old_umask = ::umask(0);
   EnsureAtsSequence(dir.path(), 46012, reporter, clock);
   ItemFiles items(dir.path(), reporter, clock);
