@@ -184,6 +184,8 @@ void AtomicFile::Write(ConstByteSpan bytes) { file_->Append(bytes); }
 
 void AtomicFile::Write(std::string_view text) { file_->Append(text); }
 
+void AtomicFile::StartWriteback() { file_->StartWriteback(); }
+
 void AtomicFile::FlushAndClose() {
   steps_->SyncFile(*file_);
   file_->Close();

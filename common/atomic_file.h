@@ -66,6 +66,9 @@ class AtomicFile {
 
   void Write(ConstByteSpan bytes);
   void Write(std::string_view text);
+  // Starts the flush of what was written so far (SharedFile::StartWriteback), so that a
+  // long rewrite's data goes to the disk while the rest is made and Commit() waits less.
+  void StartWriteback();
   // Flushes, renames over the target and flushes the directory. Throws FileIoError.
   void Commit();
   // The same, but the old target is kept under the name `keep` (which must not exist yet):

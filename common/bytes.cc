@@ -5,12 +5,10 @@
 
 namespace paxly {
 
-void CheckFieldBounds(std::size_t record_size, std::size_t offset, std::size_t size) {
-  if (offset > record_size || size > record_size - offset) {
-    throw std::out_of_range("field of " + std::to_string(size) + " bytes at offset " +
-                            std::to_string(offset) + " outside a record of " +
-                            std::to_string(record_size) + " bytes");
-  }
+void ThrowFieldOutOfBounds(std::size_t record_size, std::size_t offset, std::size_t size) {
+  throw std::out_of_range("field of " + std::to_string(size) + " bytes at offset " +
+                          std::to_string(offset) + " outside a record of " +
+                          std::to_string(record_size) + " bytes");
 }
 
 std::uint8_t GetByte(ConstByteSpan record, std::size_t offset) {

@@ -38,7 +38,14 @@ std::int32_t GetInt32(ConstByteSpan record, std::size_t offset);
 void PutInt32(ByteSpan record, std::size_t offset, std::int32_t value);
 
 // Throws std::out_of_range unless `size` bytes starting at `offset` lie inside a record of
-// `record_size` bytes. Shared by every field accessor of the folder.
-void CheckFieldBounds(std::size_t record_size, std::size_t offset, std::size_t size);
+// `record_size` bytes. Shared by every field accessor of the folder; inline, as it is asked
+// for every field of every record written.
+[[noreturn]] void ThrowFieldOutOfBounds(std::size_t record_size, std::size_t offset,
+                                        std::size_t size);
+inline void CheckFieldBounds(std::size_t record_size, std::size_t offset, std::size_t size) {
+  if (offset > record_size || size > record_size - offset) {
+    ThrowFieldOutOfBounds(record_size, offset, size);
+  }
+}
 
 }  // namespace paxly

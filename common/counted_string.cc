@@ -1,6 +1,7 @@
 #include "common/counted_string.h"
 
 #include <algorithm>
+#include <cstring>
 #include <stdexcept>
 
 namespace paxly {
@@ -25,15 +26,20 @@ std::string GetCountedString(ConstByteSpan record, std::size_t offset, std::size
   return std::string(Significant(record, offset, capacity));
 }
 
+void GetCountedString(ConstByteSpan record, std::size_t offset, std::size_t capacity,
+                      std::string& text) {
+  text.assign(Significant(record, offset, capacity));
+}
+
 void PutCountedString(ByteSpan record, std::size_t offset, std::size_t capacity,
                       std::string_view text) {
   CheckCapacity(capacity);
   CheckFieldBounds(record.size(), offset, capacity + 1);
   const std::size_t length = std::min(text.size(), capacity);
   record[offset] = static_cast<std::uint8_t>(length);
-  for (std::size_t i = 0; i < capacity; ++i) {
-    record[offset + 1 + i] = i < length ? static_cast<std::uint8_t>(text[i]) : 0;
-  }
+  std::uint8_t* const chars = record.data() + offset + 1;
+  if (length > 0) std::memcpy(chars, text.data(), length);
+  std::memset(chars + length, 0, capacity - length);
 }
 
 bool CountedStringsEqual(ConstByteSpan a, std::size_t a_offset, ConstByteSpan b,

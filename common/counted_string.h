@@ -23,6 +23,9 @@ inline constexpr std::size_t kMaxCountedStringCapacity = 255;
 
 // Reads the significant characters of a CountedString[capacity] at `offset`.
 std::string GetCountedString(ConstByteSpan record, std::size_t offset, std::size_t capacity);
+// The same into `text`, whose room is kept (a record decoded again and again).
+void GetCountedString(ConstByteSpan record, std::size_t offset, std::size_t capacity,
+                      std::string& text);
 
 // Writes `text` as a CountedString[capacity] at `offset`: its first `capacity` characters,
 // then zero bytes up to the end of the field.

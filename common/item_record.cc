@@ -58,7 +58,7 @@ void CheckSize(ConstByteSpan record, std::size_t size) {
 void GetProfiles(ConstByteSpan record, std::size_t base,
                  std::array<std::string, kItemProfileCount>& profiles) {
   for (int e = 0; e < kItemProfileCount; ++e) {
-    profiles[e] = GetCountedString(record, ProfileAt(base, e), kProfileCapacity);
+    GetCountedString(record, ProfileAt(base, e), kProfileCapacity, profiles[e]);
   }
 }
 
@@ -72,21 +72,21 @@ void UpdateProfiles(ByteSpan record, std::size_t base,
 // The fields that 4.04 already had, at the same offsets in both layouts.
 void DecodeOldFields(ConstByteSpan record, ItemRecord& item) {
   item.ItemNumber = GetInt16(record, kItemNumber);
-  item.Description = GetCountedString(record, kDescription, kDescriptionCapacity);
+  GetCountedString(record, kDescription, kDescriptionCapacity, item.Description);
   item.ItemCost = GetReal6(record, kItemCost);
   for (int e = 0; e < kDetailLineCount; ++e) {
-    item.DetailLines[e] = GetCountedString(record, DetailLineAt(e), kDetailLineCapacity);
+    GetCountedString(record, DetailLineAt(e), kDetailLineCapacity, item.DetailLines[e]);
   }
-  item.DefaultProfile = GetCountedString(record, kDefaultProfile, kLongTextCapacity);
+  GetCountedString(record, kDefaultProfile, kLongTextCapacity, item.DefaultProfile);
   item.UpgradePriority = GetInt16(record, kUpgradePriority);
   item.ChangeProfile = GetBool(record, kChangeProfile);
   item.Taxable = GetBool(record, kTaxable);
   GetProfiles(record, kExcludedProfiles, item.ExcludedProfiles);
   item.MinutesPerDay = GetInt16(record, kMinutesPerDay);
   item.ExpireDays = GetInt16(record, kExpireDays);
-  item.ExtraQuestions = GetCountedString(record, kExtraQuestions, kLongTextCapacity);
+  GetCountedString(record, kExtraQuestions, kLongTextCapacity, item.ExtraQuestions);
   item.ExtraChargeAmount = GetReal6(record, kExtraChargeAmount);
-  item.ExtraChargeLabel = GetCountedString(record, kExtraChargeLabel, kLabelCapacity);
+  GetCountedString(record, kExtraChargeLabel, kLabelCapacity, item.ExtraChargeLabel);
   item.MaxQuantity = GetInt16(record, kMaxQuantity);
   item.ExtraChargePerUnit = GetBool(record, kExtraChargePerUnit);
 }
@@ -121,8 +121,13 @@ ItemRecord ItemRecord::New(int position) {
 }
 
 ItemRecord ItemRecord::Decode(ConstByteSpan record) {
-  CheckSize(record, kItemRecordSize);
   ItemRecord item;
+  DecodeTo(record, item);
+  return item;
+}
+
+void ItemRecord::DecodeTo(ConstByteSpan record, ItemRecord& item) {
+  CheckSize(record, kItemRecordSize);
   std::copy(record.begin(), record.end(), item.raw.begin());
   DecodeOldFields(record, item);
   GetProfiles(record, kIfProfile, item.IfProfile);
@@ -130,15 +135,21 @@ ItemRecord ItemRecord::Decode(ConstByteSpan record) {
   item.AddAccountCredits = GetInt32(record, kAddAccountCredits);
   item.AddNetmailCredits = GetInt32(record, kAddNetmailCredits);
   item.AddBillingCredits = GetInt32(record, kAddBillingCredits);
-  item.Notes = GetCountedString(record, kNotes, kNotesCapacity);
+  GetCountedString(record, kNotes, kNotesCapacity, item.Notes);
   item.RemoveExpireDate = GetBool(record, kRemoveExpireDate);
   item.VerifyShipping = GetBool(record, kVerifyShipping);
-  item.AttachedFile = GetCountedString(record, kAttachedFile, kAttachedFileCapacity);
-  return item;
+  GetCountedString(record, kAttachedFile, kAttachedFileCapacity, item.AttachedFile);
 }
 
 std::array<std::uint8_t, kItemRecordSize> ItemRecord::Encode() const {
-  std::array<std::uint8_t, kItemRecordSize> record = raw;
+  std::array<std::uint8_t, kItemRecordSize> record;
+  EncodeTo(record);
+  return record;
+}
+
+void ItemRecord::EncodeTo(ByteSpan record) const {
+  CheckSize(record, kItemRecordSize);
+  std::copy(raw.begin(), raw.end(), record.begin());
   EncodeOldFields(*this, record);
   UpdateProfiles(record, kIfProfile, IfProfile);
   UpdateProfiles(record, kThenProfile, ThenProfile);
@@ -149,7 +160,6 @@ std::array<std::uint8_t, kItemRecordSize> ItemRecord::Encode() const {
   UpdateBool(record, kRemoveExpireDate, RemoveExpireDate);
   UpdateBool(record, kVerifyShipping, VerifyShipping);
   UpdateCountedString(record, kAttachedFile, kAttachedFileCapacity, AttachedFile);
-  return record;
 }
 
 ItemRecord ItemRecord::Decode404(ConstByteSpan record) {

@@ -84,8 +84,12 @@ struct ItemRecord {
 
   // `record` must be kItemRecordSize bytes.
   static ItemRecord Decode(ConstByteSpan record);
+  // The same into `item`, whose strings keep their room (a file read record by record).
+  static void DecodeTo(ConstByteSpan record, ItemRecord& item);
   // Throws Real6RangeError for an amount no Real6 can hold.
   std::array<std::uint8_t, kItemRecordSize> Encode() const;
+  // The same into `record` (kItemRecordSize bytes), such as a place in a run of records.
+  void EncodeTo(ByteSpan record) const;
 
   // The 4.04 layout: the first kItemRecordSize404 bytes; the newer fields read as empty.
   static ItemRecord Decode404(ConstByteSpan record);

@@ -107,6 +107,10 @@ class SharedFile {
   void Append(std::string_view text, std::int64_t size);
   void Truncate(std::int64_t size);
   void Sync();   // flushes the data to the disk (fsync)
+  // Asks the system to start writing what was written so far to the disk, without waiting:
+  // a long file written in runs then needs little more than its last run flushed by Sync().
+  // Only a hint: where the system has no such call, or it fails, nothing happens.
+  void StartWriteback();
   void Close();  // releases the lock; throws FileIoError when the close fails
 
   // For a file held open between uses (Sharing::kNone, or a locked open whose lock was given

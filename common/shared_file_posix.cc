@@ -291,6 +291,12 @@ void SharedFile::Sync() {
   if (::fsync(fd_) != 0) Fail("flush");
 }
 
+void SharedFile::StartWriteback() {
+#ifdef SYNC_FILE_RANGE_WRITE
+  (void)::sync_file_range(fd_, 0, 0, SYNC_FILE_RANGE_WRITE);
+#endif
+}
+
 void SharedFile::Close() {
   if (fd_ < 0) return;
   const int fd = std::exchange(fd_, -1);
