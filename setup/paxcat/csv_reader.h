@@ -1,6 +1,15 @@
 #pragma once
-// Rows of a CSV file (RFC 4180) read through libcsv, one at a time, each with the number of
-// the line it starts on, so that a fault can be reported as "items.csv:17: ...".
+// Rows of a CSV file (RFC 4180), one at a time, each with the number of the line it starts
+// on, so that a fault can be reported as "items.csv:17: ...".
+//
+// A row that stands on one line with plain fields (unquoted ones without a quote mark,
+// quoted ones closed on the line and followed by a comma or the line's end) is split here,
+// where it lies in the read buffer; that is nearly every row of a sheet, and libcsv's
+// byte-by-byte parse of them was the larger part of an import. Everything else (a line break
+// inside quotes, a quote out of place, a field over the limit, a line longer than the buffer)
+// goes to libcsv, which knows the faults and says them; the split never takes a row libcsv
+// would refuse or read otherwise (the reader can be built to give every row to libcsv, which
+// is how the tests and the fuzz target hold the two to the same rows).
 //
 // Fields keep their blanks (a detail line may end in them) and may be quoted, with commas,
 // doubled quotes and line breaks inside; rows end in CR LF, LF or CR; a UTF-8 byte-order mark
@@ -15,6 +24,7 @@
 #include <memory>
 #include <stdexcept>
 #include <string>
+#include <string_view>
 #include <vector>
 
 namespace paxly::setup {
@@ -37,17 +47,21 @@ class CsvError : public std::runtime_error {
 };
 
 struct CsvRow {
-  std::int64_t line = 0;             // where the row starts, from 1
-  std::vector<std::string> fields;   // at most kMaxCsvFieldsKept
-  std::size_t field_count = 0;       // all fields of the row
+  std::int64_t line = 0;                 // where the row starts, from 1
+  std::vector<std::string_view> fields;  // at most kMaxCsvFieldsKept; the reader's bytes,
+                                         // good until its next Next()
+  std::size_t field_count = 0;           // all fields of the row
 };
+
+// Who splits the rows: plain one-line rows here and the rest libcsv, or libcsv all of them.
+enum class CsvSplit { kPlainLinesHere, kAllByLibrary };
 
 class CsvReader {
  public:
   // Reads up to `size` bytes into `buffer`; 0 at the end of the input.
   using Source = std::function<std::size_t(char* buffer, std::size_t size)>;
 
-  explicit CsvReader(Source source);
+  explicit CsvReader(Source source, CsvSplit split = CsvSplit::kPlainLinesHere);
   ~CsvReader();
   CsvReader(const CsvReader&) = delete;
   CsvReader& operator=(const CsvReader&) = delete;
@@ -58,14 +72,17 @@ class CsvReader {
   struct State;  // the parser and the callbacks' view of the row (csv_reader.cc)
 
  private:
-  bool Fill();
+  bool ReadMore();
   void Feed(const char* data, std::size_t size);
 
   Source source_;
+  CsvSplit split_;
   std::unique_ptr<State> state_;
   std::vector<char> chunk_;
-  std::size_t position_ = 0;
-  std::size_t end_ = 0;
+  std::size_t position_ = 0;  // the first byte not yet parsed
+  std::size_t end_ = 0;       // the end of the bytes read
+  std::size_t scanned_ = 0;   // bytes from position_ known to hold no line end
+  bool input_ended_ = false;
   bool started_ = false;
   bool finished_ = false;
 };
