@@ -50,6 +50,8 @@ void ExportCategory(ItemFiles& files, char letter, Output& out, FileProblemRepor
   const std::int64_t count = std::min<std::int64_t>(
       file.Size() / static_cast<std::int64_t>(kItemRecordSize), kMaxItemsPerCategory);
   std::vector<std::uint8_t> run(static_cast<std::size_t>(kRunRecords) * kItemRecordSize);
+  ItemRecord item;                 // both filled again for every record, keeping their room
+  std::vector<std::string> cells;
   for (std::int64_t first = 0; first < count; first += kRunRecords) {
     const std::int64_t records = std::min(kRunRecords, count - first);
     file.ReadAt(first * static_cast<std::int64_t>(kItemRecordSize),
@@ -57,7 +59,9 @@ void ExportCategory(ItemFiles& files, char letter, Output& out, FileProblemRepor
     for (std::int64_t k = 0; k < records; ++k) {
       const ConstByteSpan record(run.data() + static_cast<std::size_t>(k) * kItemRecordSize,
                                  kItemRecordSize);
-      out.Row(ItemCells(letter, ItemRecord::Decode(record)));
+      ItemRecord::DecodeTo(record, item);
+      ItemCells(letter, item, cells);
+      out.Row(cells);
     }
   }
   file.Close();

@@ -16,12 +16,14 @@
 #include "setup/paxcat/category_sheet.h"
 #include "setup/paxcat/cell_checks.h"
 #include "setup/paxcat/item_sheet.h"
+#include "setup/paxcat/write_behind.h"
 
 namespace paxly::setup {
 namespace {
 
-// Records gathered before they go to a category's temporary file (about 800 KB).
-constexpr std::size_t kWriteRunRecords = 512;
+// Records encoded before they go to a category's temporary file (about 400 KB); two such
+// runs exist, one being filled and one being written.
+constexpr std::size_t kWriteRunRecords = 256;
 // Rows a sheet can hold: every category full.
 constexpr std::int64_t kMaxSheetRows =
     static_cast<std::int64_t>(kCategoryCount) * kMaxItemsPerCategory;
@@ -74,7 +76,7 @@ class Sheet {
         return false;
       }
       if (std::all_of(row_.fields.begin(), row_.fields.end(),
-                      [](const std::string& f) { return f.empty(); }) &&
+                      [](std::string_view f) { return f.empty(); }) &&
           row_.field_count == row_.fields.size()) {
         continue;
       }
@@ -162,23 +164,48 @@ void AddProfiles(const std::filesystem::path& directory, const ProfileBook& prof
   }
 }
 
-// One category's new item file while the sheet is read.
-struct NewItemFile {
-  std::optional<AtomicFile> file;  // none in a dry run
-  std::vector<std::uint8_t> run;
-  std::int32_t count = 0;
+// One category's new item file while the sheet is read. Passed rows are encoded into a run
+// of records; a full run is written behind while the next one is filled.
+class NewItemFile {
+ public:
+  NewItemFile(WriteBehind& writer, std::optional<AtomicFile> file)
+      : writer_(writer), file_(std::move(file)) {
+    if (file_) {
+      for (auto& run : runs_) run.resize(kWriteRunRecords * kItemRecordSize);
+    }
+  }
 
+  std::int32_t count() const { return count_; }
+  // The next item of the file.
   void Add(const ItemRecord& item) {
-    ++count;
-    if (!file) return;
-    const auto record = item.Encode();
-    run.insert(run.end(), record.begin(), record.end());
-    if (run.size() >= kWriteRunRecords * kItemRecordSize) Flush();
+    ++count_;
+    if (!file_) return;
+    item.EncodeTo(ByteSpan(runs_[filling_]).subspan(used_ * kItemRecordSize, kItemRecordSize));
+    if (++used_ == kWriteRunRecords) Flush();
   }
+  // A row that takes its place in the numbering but is not stored (it failed, or the
+  // sheet did).
+  void Skip() { ++count_; }
+  // Hands the run being filled to the writer; Finish() there before Commit().
   void Flush() {
-    if (file && !run.empty()) file->Write(run);
-    run.clear();
+    if (!file_ || used_ == 0) return;
+    writer_.Hand([&file = *file_, bytes = ConstByteSpan(runs_[filling_]).first(
+                                      used_ * kItemRecordSize)] {
+      file.Write(bytes);
+      file.StartWriteback();
+    });
+    filling_ ^= 1;  // the writer had the other run before, and Hand() waited till it was done
+    used_ = 0;
   }
+  void Commit() { file_->Commit(); }
+
+ private:
+  WriteBehind& writer_;
+  std::optional<AtomicFile> file_;  // none in a dry run
+  std::array<std::vector<std::uint8_t>, 2> runs_;
+  std::size_t filling_ = 0;
+  std::size_t used_ = 0;  // records in the run being filled
+  std::int32_t count_ = 0;
 };
 
 }  // namespace
@@ -192,13 +219,15 @@ ImportResult ImportItems(const std::filesystem::path& directory, CsvReader& read
   ItemFiles files(directory, reporter, clock, options.policy);
   ProfileBook profiles(ReadProfileList(directory), options.add_profiles);
   std::array<std::optional<NewItemFile>, kCategoryCount> categories;
+  WriteBehind writer;  // after the files it writes to: it stops before they go
   std::vector<int> order;  // the categories in the sheet's order
   std::optional<int> current;
   bool repeated_block = false;  // the current block's letter had a block before
   std::vector<std::string> faults;
+  CellChecker checker(faults);
+  ItemRecord item = ItemRecord::New(0);  // row after row, keeping its strings' room
   while (sheet.NextRow()) {
     faults.clear();
-    CellChecker checker(faults);
     const std::optional<int> index = RowCategory(sheet.Cells()[kItemCategory], checker);
     if (!index) {
       sheet.AddRowFaults(faults);
@@ -216,35 +245,31 @@ ImportResult ImportItems(const std::filesystem::path& directory, CsvReader& read
                                          "category's rows together");
         continue;
       }
-      category.emplace();
+      std::optional<AtomicFile> file;
+      if (!options.dry_run) file.emplace(AtomicFile::Begin(files.PathOf(CategoryLetter(*index))));
+      category.emplace(writer, std::move(file));
       order.push_back(*index);
-      if (!options.dry_run) {
-        category->file.emplace(AtomicFile::Begin(files.PathOf(CategoryLetter(*index))));
-      }
     }
-    if (category->count >= kMaxItemsPerCategory) {
+    if (category->count() >= kMaxItemsPerCategory) {
       sheet.AddFault(sheet.Line(), std::string("category ") + CategoryLetter(*index) +
                                        " has more than " +
                                        std::to_string(kMaxItemsPerCategory) + " items");
       continue;
     }
-    const ItemRecord item = ItemFromCells(sheet.Cells(),
-                                          static_cast<std::int16_t>(category->count + 1),
-                                          profiles, checker);
+    ItemFromCells(sheet.Cells(), static_cast<std::int16_t>(category->count() + 1), profiles,
+                  checker, item);
     if (!faults.empty()) {
       sheet.AddRowFaults(faults);
-      ++category->count;  // the row still takes its place, so later counts stay true
-      continue;
-    }
-    if (result.ok()) {
+      category->Skip();  // the row still takes its place, so later counts stay true
+    } else if (result.ok()) {
       category->Add(item);
     } else {
-      ++category->count;  // nothing more is written once the import is refused
+      category->Skip();  // nothing more is written once the import is refused
     }
   }
   for (const int index : order) {
     result.categories.emplace_back(CategoryLetter(index),
-                                   categories[static_cast<std::size_t>(index)]->count);
+                                   categories[static_cast<std::size_t>(index)]->count());
   }
   if (!result.ok() || options.dry_run) return result;
 
@@ -255,11 +280,12 @@ ImportResult ImportItems(const std::filesystem::path& directory, CsvReader& read
   for (const int index : letters) {
     const char letter = CategoryLetter(index);
     categories[static_cast<std::size_t>(index)]->Flush();
+    writer.Finish();
     held.push_back(HoldForWrite(files.PathOf(letter), ItemFileName(letter),
                                 Creation::kCreateIfMissing, options, reporter, clock));
   }
   AddProfiles(directory, profiles, result);
-  for (const int index : letters) categories[static_cast<std::size_t>(index)]->file->Commit();
+  for (const int index : letters) categories[static_cast<std::size_t>(index)]->Commit();
   for (SharedFile& file : held) file.Close();
   return result;
 }

@@ -80,7 +80,8 @@ class CatalogSheets : public ::testing::Test {
   // The sheet of one row: the demo's first item (SILVER membership) with `edits` applied.
   std::string OneRow(const std::vector<std::pair<int, std::string>>& edits) {
     ItemFiles files(dir_.path(), reporter_, clock_);
-    std::vector<std::string> cells = ItemCells('A', files.ReadItem('A', 0));
+    std::vector<std::string> cells;
+    ItemCells('A', files.ReadItem('A', 0), cells);
     for (const auto& [column, value] : edits) cells[static_cast<std::size_t>(column)] = value;
     std::string csv;
     AppendCsvRow(csv, ItemColumnNames());

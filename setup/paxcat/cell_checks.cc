@@ -1,5 +1,6 @@
 #include "setup/paxcat/cell_checks.h"
 
+#include <algorithm>
 #include <cmath>
 
 #include "common/number_text.h"
@@ -28,12 +29,39 @@ std::string Shown(std::string_view cell) {
 class CharacterTable {
  public:
   explicit CharacterTable(bool (*takes)(std::uint8_t)) {
-    for (int c = 0; c < 256; ++c) takes_[c] = takes(static_cast<std::uint8_t>(c));
+    int first = 256;
+    int last = -1;
+    for (int c = 0; c < 256; ++c) {
+      takes_[c] = takes(static_cast<std::uint8_t>(c));
+      if (takes_[c]) first = std::min(first, c), last = c;
+    }
+    range_ = last >= first;
+    for (int c = first; c <= last; ++c) range_ = range_ && takes_[c];
+    first_ = static_cast<std::uint8_t>(range_ ? first : 0);
+    span_ = static_cast<std::uint8_t>(range_ ? last - first : 0);
   }
   bool operator()(char c) const { return takes_[static_cast<std::uint8_t>(c)]; }
+  // Without a branch per character: cells are short, and most pass. When the characters
+  // taken are one range of codes, the test is a subtraction and a comparison, which the
+  // compiler does for many characters at once.
+  bool All(std::string_view text) const {
+    const auto* codes = reinterpret_cast<const std::uint8_t*>(text.data());
+    std::uint8_t refused = 0;
+    if (range_) {
+      for (std::size_t i = 0; i < text.size(); ++i) {
+        refused |= static_cast<std::uint8_t>(codes[i] - first_) > span_;
+      }
+    } else {
+      for (std::size_t i = 0; i < text.size(); ++i) refused |= !takes_[codes[i]];
+    }
+    return refused == 0;
+  }
 
  private:
   bool takes_[256];
+  bool range_ = false;  // the codes taken are first_ .. first_ + span_, and no others
+  std::uint8_t first_ = 0;
+  std::uint8_t span_ = 0;
 };
 
 const CharacterTable& LineEditorTakes() {
@@ -41,10 +69,25 @@ const CharacterTable& LineEditorTakes() {
   return table;
 }
 
+// Printable ASCII the line editor takes: such a cell is its own code page 437 text, so the
+// cell is taken as it is without a conversion or a second look.
+const CharacterTable& PlainLineText() {
+  static const CharacterTable table(
+      [](std::uint8_t c) { return c >= 32 && c < 127 && LineEditTakes(c); });
+  return table;
+}
+
 const CharacterTable& DetailEditorTakes() {
   static const CharacterTable table(
       [](std::uint8_t c) { return DetailText::Printable(static_cast<char>(c)); });
   return table;
+}
+
+// Blanks at either end off, as the line editor takes them off.
+std::string_view Trimmed(std::string_view text) {
+  const auto first = text.find_first_not_of(' ');
+  if (first == std::string_view::npos) return {};
+  return text.substr(first, text.find_last_not_of(' ') - first + 1);
 }
 
 std::string Characters(std::size_t width) {
@@ -71,28 +114,33 @@ void CellChecker::Fault(std::string_view column, std::string_view cell, std::str
   faults_.push_back(std::string(column) + " \"" + Shown(cell) + "\" " + std::string(reason));
 }
 
-std::optional<std::string> CellChecker::Characters(std::string_view column,
-                                                   std::string_view cell) {
+std::optional<std::string_view> CellChecker::Characters(std::string_view column,
+                                                        std::string_view cell) {
   std::string fault;
-  std::optional<std::string> text = Utf8ToCp437(cell, fault);
+  const std::optional<std::string_view> text = Utf8ToCp437(cell, converted_, fault);
   if (!text) Fault(column, cell, fault);
   return text;
 }
 
-std::optional<std::string> CellChecker::LineText(std::string_view column, std::string_view cell,
-                                                 std::size_t width, bool upper) {
-  if (cell.empty()) return std::string();
-  std::optional<std::string> text = Characters(column, cell);
-  if (!text) return std::nullopt;
-  const CharacterTable& takes = LineEditorTakes();
-  for (const char c : *text) {
-    if (!takes(c)) {
+std::optional<std::string_view> CellChecker::LineText(std::string_view column,
+                                                      std::string_view cell, std::size_t width,
+                                                      bool upper) {
+  if (cell.empty()) return std::string_view();
+  std::optional<std::string_view> text = cell;
+  if (!PlainLineText().All(cell)) {
+    text = Characters(column, cell);
+    if (!text) return std::nullopt;
+    if (!LineEditorTakes().All(*text)) {
       Fault(column, cell, "has a character the editor does not take");
       return std::nullopt;
     }
   }
-  std::string stored = TrimBlanks(*text);
-  if (upper) stored = UpperCase(stored);
+  std::string_view stored = Trimmed(*text);
+  if (upper && std::any_of(stored.begin(), stored.end(),
+                           [](char c) { return UpperCase(c) != c; })) {
+    capitals_ = UpperCase(stored);
+    stored = capitals_;
+  }
   if (stored.size() > width) {
     Fault(column, cell, "is longer than " + setup::Characters(width));
     return std::nullopt;
@@ -100,19 +148,23 @@ std::optional<std::string> CellChecker::LineText(std::string_view column, std::s
   return stored;
 }
 
-std::optional<std::string> CellChecker::DetailLine(std::string_view column, std::string_view cell,
-                                                   bool last) {
-  if (cell.empty()) return std::string();
-  std::optional<std::string> text = Characters(column, cell);
-  if (!text) return std::nullopt;
+std::optional<std::string_view> CellChecker::DetailLine(std::string_view column,
+                                                        std::string_view cell, bool last) {
+  if (cell.empty()) return std::string_view();
   const CharacterTable& takes = DetailEditorTakes();
-  for (const char c : *text) {
-    if (!takes(c)) {
-      Fault(column, cell,
-            "has \"" + Cp437ToUtf8(std::string(1, c)) +
-                "\", which the detail editor does not take (it takes codes 32 to 122: "
-                "letters, digits, blanks and ASCII punctuation up to \"z\")");
-      return std::nullopt;
+  // The detail editor takes ASCII only, so a cell it takes whole is its own text.
+  std::optional<std::string_view> text = cell;
+  if (!takes.All(cell)) {
+    text = Characters(column, cell);
+    if (!text) return std::nullopt;
+    for (const char c : *text) {
+      if (!takes(c)) {
+        Fault(column, cell,
+              "has \"" + Cp437ToUtf8(std::string(1, c)) +
+                  "\", which the detail editor does not take (it takes codes 32 to 122: "
+                  "letters, digits, blanks and ASCII punctuation up to \"z\")");
+        return std::nullopt;
+      }
     }
   }
   const auto width = static_cast<std::size_t>(DetailText::kColumns);
@@ -138,7 +190,7 @@ bool CellChecker::FitsField(std::string_view column, std::string_view cell,
 
 std::optional<double> CellChecker::Amount(std::string_view column, std::string_view cell,
                                           int width, double high) {
-  const std::string text = TrimBlanks(cell);
+  const std::string_view text = Trimmed(cell);
   double value = 0;
   if (!ParseRealNumber(text, 0, high, value)) {
     Fault(column, cell,
@@ -151,7 +203,7 @@ std::optional<double> CellChecker::Amount(std::string_view column, std::string_v
 
 std::optional<std::int64_t> CellChecker::Whole(std::string_view column, std::string_view cell,
                                                int width, std::int64_t low, std::int64_t high) {
-  const std::string text = TrimBlanks(cell);
+  const std::string_view text = Trimmed(cell);
   std::int64_t value = 0;
   if (!ParseWholeNumber(text, low, high, value)) {
     Fault(column, cell,
@@ -163,9 +215,9 @@ std::optional<std::int64_t> CellChecker::Whole(std::string_view column, std::str
 }
 
 std::optional<bool> CellChecker::YesNo(std::string_view column, std::string_view cell) {
-  const std::string text = UpperCase(TrimBlanks(cell));
-  if (text == "Y") return true;
-  if (text == "N") return false;
+  const std::string_view text = Trimmed(cell);
+  if (text.size() == 1 && UpperCase(text[0]) == 'Y') return true;
+  if (text.size() == 1 && UpperCase(text[0]) == 'N') return false;
   Fault(column, cell, "is not Y or N");
   return std::nullopt;
 }

@@ -40,18 +40,20 @@ class ProfileBook {
   bool add_missing_;
 };
 
+// The texts the checks give back are views, good until the checker's next check: the cell
+// itself when it needs no change (most do not), else a copy the checker keeps.
 class CellChecker {
  public:
   explicit CellChecker(std::vector<std::string>& faults) : faults_(faults) {}
 
   // A field of the line editor, up to `width` characters: blanks at either end removed, as
   // the editor removes them, and capitals when the editor forces them.
-  std::optional<std::string> LineText(std::string_view column, std::string_view cell,
-                                      std::size_t width, bool upper = false);
+  std::optional<std::string_view> LineText(std::string_view column, std::string_view cell,
+                                           std::size_t width, bool upper = false);
   // A line of the detailed description: up to 50 characters as they are, blanks included,
   // of the characters the detail editor takes; `last` is line 10, whose 50th cell takes none.
-  std::optional<std::string> DetailLine(std::string_view column, std::string_view cell,
-                                        bool last);
+  std::optional<std::string_view> DetailLine(std::string_view column, std::string_view cell,
+                                             bool last);
   // A money amount as the number editor takes it, its text at most `width` characters.
   std::optional<double> Amount(std::string_view column, std::string_view cell, int width,
                                double high);
@@ -66,10 +68,12 @@ class CellChecker {
   std::size_t faults() const { return faults_.size(); }
 
  private:
-  std::optional<std::string> Characters(std::string_view column, std::string_view cell);
+  std::optional<std::string_view> Characters(std::string_view column, std::string_view cell);
   bool FitsField(std::string_view column, std::string_view cell, std::string_view text,
                  int width);
   std::vector<std::string>& faults_;
+  std::string converted_;  // a cell that was not plain ASCII, as code page 437
+  std::string capitals_;   // a text the editor turns into capitals
 };
 
 // Money as the sheet shows it: two decimals, or as many more as it takes to give the stored

@@ -51,18 +51,31 @@ bool ControlGlyph(char32_t c) {
   return c == Cp437ToUnicode(127);
 }
 
+// Without a branch per character, so that the compiler can look at many at once: nearly
+// every text of a catalogue is plain ASCII, and a sheet has millions of them.
 bool PlainAscii(std::string_view text) {
-  return std::all_of(text.begin(), text.end(), [](char c) {
-    return static_cast<std::uint8_t>(c) >= 32 && static_cast<std::uint8_t>(c) < 127;
-  });
+  const auto* codes = reinterpret_cast<const std::uint8_t*>(text.data());
+  std::uint8_t other = 0;
+  for (std::size_t i = 0; i < text.size(); ++i) {
+    other |= static_cast<std::uint8_t>(codes[i] - 32) > 94;  // outside 32..126
+  }
+  return other == 0;
 }
 
 }  // namespace
 
 std::string Cp437ToUtf8(std::string_view text) {
-  if (PlainAscii(text)) return std::string(text);  // the same bytes in both
-  std::string out;
-  out.reserve(text.size());
+  std::string cell;
+  Cp437ToUtf8(text, cell);
+  return cell;
+}
+
+void Cp437ToUtf8(std::string_view text, std::string& out) {
+  if (PlainAscii(text)) {  // the same bytes in both
+    out.assign(text);
+    return;
+  }
+  out.clear();
   for (const char byte : text) {
     const auto code = static_cast<std::uint8_t>(byte);
     if (code >= 32 && code < 127) {
@@ -71,13 +84,13 @@ std::string Cp437ToUtf8(std::string_view text) {
       AppendUtf8(out, Cp437ToUnicode(code));
     }
   }
-  return out;
 }
 
-std::optional<std::string> Utf8ToCp437(std::string_view cell, std::string& fault) {
-  if (PlainAscii(cell)) return std::string(cell);  // most cells: the same bytes in both
-  std::string out;
-  out.reserve(cell.size());
+std::optional<std::string_view> Utf8ToCp437(std::string_view cell, std::string& converted,
+                                            std::string& fault) {
+  if (PlainAscii(cell)) return cell;
+  std::string& out = converted;
+  out.clear();
   for (std::size_t i = 0; i < cell.size();) {
     const std::size_t start = i;
     const std::optional<char32_t> c = NextCharacter(cell, i);

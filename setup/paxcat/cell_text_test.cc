@@ -13,8 +13,9 @@ TEST(CellText, EveryCharacterATextCanHoldGoesOutAndComesBackTheSame) {
   const std::string cell = Cp437ToUtf8(all);
   EXPECT_NE(std::string::npos, cell.find("é"));   // 0x82
   EXPECT_NE(std::string::npos, cell.find("░"));   // 0xB0
+  std::string converted;
   std::string fault;
-  EXPECT_EQ(all, Utf8ToCp437(cell, fault).value_or("refused: " + fault));
+  EXPECT_EQ(all, Utf8ToCp437(cell, converted, fault).value_or("refused: " + fault));
 }
 
 TEST(CellText, RefusalsSayWhy) {
@@ -32,8 +33,9 @@ TEST(CellText, RefusalsSayWhy) {
       {"\xED\xA0\x80", "is not UTF-8 text"},      // a lone surrogate
   };
   for (const auto& c : cases) {
+    std::string converted;
     std::string fault;
-    EXPECT_FALSE(Utf8ToCp437(c.cell, fault)) << c.cell;
+    EXPECT_FALSE(Utf8ToCp437(c.cell, converted, fault)) << c.cell;
     EXPECT_EQ(c.fault, fault) << c.cell;
   }
 }

@@ -2,21 +2,27 @@
 
 #include <csv.h>
 
+#include <cstring>
 #include <string_view>
 
 namespace paxly::setup {
 namespace {
 
-bool NeedsQuotes(std::string_view field) {
+bool NeedsQuotes(const std::string& field) {
   if (field.empty()) return false;
   if (field.front() == ' ' || field.back() == ' ' || field.front() == '\t' ||
       field.back() == '\t') {
     return true;
   }
-  for (const char c : field) {
-    if (c == ',' || c == '"' || c == '\r' || c == '\n') return true;
+  // strcspn looks at many characters at once (most fields need no quotes); it also stops at
+  // a NUL, which a damaged record's text may hold, so the search goes on behind one.
+  std::size_t at = 0;
+  while (true) {
+    at += std::strcspn(field.c_str() + at, ",\"\r\n");
+    if (at >= field.size()) return false;
+    if (field[at] != '\0') return true;
+    ++at;
   }
-  return false;
 }
 
 void AppendField(std::string& out, const std::string& field) {

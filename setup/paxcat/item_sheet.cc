@@ -63,12 +63,10 @@ class ItemReader {
  public:
   ItemReader(const std::vector<std::string_view>& cells, ProfileBook& profiles,
              CellChecker& checker)
-      : cells_(cells), profiles_(profiles), checker_(checker) {}
+      : cells_(cells), names_(ItemColumnNames()), profiles_(profiles), checker_(checker) {}
 
   std::string_view Cell(int column) const { return cells_[static_cast<std::size_t>(column)]; }
-  const std::string& Name(int column) const {
-    return ItemColumnNames()[static_cast<std::size_t>(column)];
-  }
+  const std::string& Name(int column) const { return names_[static_cast<std::size_t>(column)]; }
 
   void Text(int column, std::size_t width, std::string& field) {
     if (auto text = checker_.LineText(Name(column), Cell(column), width)) field = *text;
@@ -104,6 +102,7 @@ class ItemReader {
 
  private:
   const std::vector<std::string_view>& cells_;
+  const std::vector<std::string>& names_;
   ProfileBook& profiles_;
   CellChecker& checker_;
 };
@@ -111,7 +110,8 @@ class ItemReader {
 // The selection screen stores the chosen question digits in ascending order; a digit kept
 // for a question whose label was emptied later stays, so the labels are not asked here.
 bool QuestionDigits(std::string_view text) {
-  return QuestionSelection(SystemConfig{}, text).Digits() == text;
+  static const SystemConfig kNoLabels{};
+  return QuestionSelection(kNoLabels, text).Digits() == text;
 }
 
 }  // namespace
@@ -121,45 +121,44 @@ const std::vector<std::string>& ItemColumnNames() {
   return names;
 }
 
-std::vector<std::string> ItemCells(char letter, const ItemRecord& item) {
-  std::vector<std::string> cells(kItemColumnCount);
-  cells[kItemCategory] = std::string(1, letter);
+void ItemCells(char letter, const ItemRecord& item, std::vector<std::string>& cells) {
+  cells.resize(kItemColumnCount);
+  cells[kItemCategory].assign(1, letter);
   cells[kItemNumberColumn] = FormatWhole(item.ItemNumber);
-  cells[kDescriptionColumn] = Cp437ToUtf8(item.Description);
+  Cp437ToUtf8(item.Description, cells[kDescriptionColumn]);
   cells[kItemCostColumn] = AmountText(item.ItemCost);
   for (int e = 0; e < kDetailLineCount; ++e) {
-    cells[kDetailLine1 + e] = Cp437ToUtf8(item.DetailLines[static_cast<std::size_t>(e)]);
+    Cp437ToUtf8(item.DetailLines[static_cast<std::size_t>(e)], cells[kDetailLine1 + e]);
   }
-  cells[kDefaultProfileColumn] = Cp437ToUtf8(item.DefaultProfile);
+  Cp437ToUtf8(item.DefaultProfile, cells[kDefaultProfileColumn]);
   cells[kUpgradePriorityColumn] = FormatWhole(item.UpgradePriority);
   cells[kChangeProfileColumn] = YesNo(item.ChangeProfile);
   cells[kTaxableColumn] = YesNo(item.Taxable);
   for (int e = 0; e < kItemProfileCount; ++e) {
     const auto n = static_cast<std::size_t>(e);
-    cells[kExcludedProfile1 + e] = Cp437ToUtf8(item.ExcludedProfiles[n]);
-    cells[kIfProfile1 + e] = Cp437ToUtf8(item.IfProfile[n]);
-    cells[kThenProfile1 + e] = Cp437ToUtf8(item.ThenProfile[n]);
+    Cp437ToUtf8(item.ExcludedProfiles[n], cells[kExcludedProfile1 + e]);
+    Cp437ToUtf8(item.IfProfile[n], cells[kIfProfile1 + e]);
+    Cp437ToUtf8(item.ThenProfile[n], cells[kThenProfile1 + e]);
   }
   cells[kMinutesPerDayColumn] = FormatWhole(item.MinutesPerDay);
   cells[kExpireDaysColumn] = FormatWhole(item.ExpireDays);
-  cells[kExtraQuestionsColumn] = Cp437ToUtf8(item.ExtraQuestions);
+  Cp437ToUtf8(item.ExtraQuestions, cells[kExtraQuestionsColumn]);
   cells[kExtraChargeAmountColumn] = AmountText(item.ExtraChargeAmount);
-  cells[kExtraChargeLabelColumn] = Cp437ToUtf8(item.ExtraChargeLabel);
+  Cp437ToUtf8(item.ExtraChargeLabel, cells[kExtraChargeLabelColumn]);
   cells[kMaxQuantityColumn] = FormatWhole(item.MaxQuantity);
   cells[kExtraChargePerUnitColumn] = YesNo(item.ExtraChargePerUnit);
   cells[kAddAccountCreditsColumn] = FormatWhole(item.AddAccountCredits);
   cells[kAddNetmailCreditsColumn] = FormatWhole(item.AddNetmailCredits);
   cells[kAddBillingCreditsColumn] = FormatWhole(item.AddBillingCredits);
-  cells[kNotesColumn] = Cp437ToUtf8(item.Notes);
+  Cp437ToUtf8(item.Notes, cells[kNotesColumn]);
   cells[kRemoveExpireDateColumn] = YesNo(item.RemoveExpireDate);
   cells[kVerifyShippingColumn] = YesNo(item.VerifyShipping);
-  cells[kAttachedFileColumn] = Cp437ToUtf8(item.AttachedFile);
-  return cells;
+  Cp437ToUtf8(item.AttachedFile, cells[kAttachedFileColumn]);
 }
 
-ItemRecord ItemFromCells(const std::vector<std::string_view>& cells, std::int16_t number,
-                         ProfileBook& profiles, CellChecker& checker) {
-  ItemRecord item = ItemRecord::New(number - 1);
+void ItemFromCells(const std::vector<std::string_view>& cells, std::int16_t number,
+                   ProfileBook& profiles, CellChecker& checker, ItemRecord& item) {
+  item.ItemNumber = number;
   ItemReader read(cells, profiles, checker);
   const std::size_t faults_before = checker.faults();
 
@@ -174,10 +173,10 @@ ItemRecord ItemFromCells(const std::vector<std::string_view>& cells, std::int16_
   }
   // The profile changes editor stores the default padded to 10; an item whose default was
   // never set (or was dropped by answering "no" to changing profiles) has none at all.
-  std::string default_profile;
-  read.Profile(kDefaultProfileColumn, true, default_profile);
-  item.DefaultProfile =
-      read.Cell(kDefaultProfileColumn).empty() ? "" : StoredDefaultProfile(default_profile);
+  read.Profile(kDefaultProfileColumn, true, item.DefaultProfile);
+  if (!read.Cell(kDefaultProfileColumn).empty()) {
+    item.DefaultProfile = StoredDefaultProfile(item.DefaultProfile);
+  }
   read.Whole(kUpgradePriorityColumn, 3, 999, item.UpgradePriority);
   read.Flag(kChangeProfileColumn, item.ChangeProfile);
   read.Flag(kTaxableColumn, item.Taxable);
@@ -191,7 +190,7 @@ ItemRecord ItemFromCells(const std::vector<std::string_view>& cells, std::int16_
   read.Whole(kExpireDaysColumn, 4, 9999, item.ExpireDays);
   if (auto digits = checker.LineText(read.Name(kExtraQuestionsColumn),
                                      read.Cell(kExtraQuestionsColumn), kExtraQuestionCount)) {
-    if (QuestionDigits(*digits)) {
+    if (digits->empty() || QuestionDigits(*digits)) {
       item.ExtraQuestions = *digits;
     } else {
       checker.Fault(read.Name(kExtraQuestionsColumn), read.Cell(kExtraQuestionsColumn),
@@ -210,7 +209,7 @@ ItemRecord ItemFromCells(const std::vector<std::string_view>& cells, std::int16_
   read.Flag(kVerifyShippingColumn, item.VerifyShipping);
   // Data, checked as the editor checks it: a path is never looked at here, let alone opened.
   read.Text(kAttachedFileColumn, kAttachedFileWidth, item.AttachedFile);
-  if (checker.faults() != faults_before) return item;
+  if (checker.faults() != faults_before) return;
 
   // What the editors keep true across fields.
   for (int e = 0; e < kItemProfileCount; ++e) {
@@ -220,9 +219,10 @@ ItemRecord ItemFromCells(const std::vector<std::string_view>& cells, std::int16_
                     "has no IfProfile" + std::to_string(e + 1) + " to change from");
     }
   }
-  ItemRecord after_cost_screen = item;
-  FinishCostScreen(after_cost_screen);
-  if (after_cost_screen.ExpireDays != item.ExpireDays) {
+  // What the cost screen would change on leaving is a fault (the item is refused anyway).
+  const std::int16_t expire_days = item.ExpireDays;
+  FinishCostScreen(item);
+  if (item.ExpireDays != expire_days) {
     checker.Fault(read.Name(kExpireDaysColumn), read.Cell(kExpireDaysColumn),
                   "must be 0 while RemoveExpireDate is Y");
   }
@@ -230,7 +230,6 @@ ItemRecord ItemFromCells(const std::vector<std::string_view>& cells, std::int16_
     checker.Fault(read.Name(kChangeProfileColumn), read.Cell(kChangeProfileColumn),
                   "needs a DefaultProfile: without one no profile is changed");
   }
-  return item;
 }
 
 }  // namespace paxly::setup

@@ -50,13 +50,17 @@ enum ItemColumn : int {
 // The header row, in export order.
 const std::vector<std::string>& ItemColumnNames();
 
-// The row of `item` of category `letter` (UTF-8 cells, in ItemColumnNames order).
-std::vector<std::string> ItemCells(char letter, const ItemRecord& item);
+// The row of `item` of category `letter` into `cells` (UTF-8, in ItemColumnNames order);
+// the strings of the last row are filled again.
+void ItemCells(char letter, const ItemRecord& item, std::vector<std::string>& cells);
 
 // The item a row describes, numbered `number`, from its cells in ItemColumnNames order
-// (cells[kItemCategory] is the caller's to check). Every field is checked as its editor
-// checks it; a bad one adds a fault through `checker`. Profiles are looked up in `profiles`.
-ItemRecord ItemFromCells(const std::vector<std::string_view>& cells, std::int16_t number,
-                         ProfileBook& profiles, CellChecker& checker);
+// (cells[kItemCategory] is the caller's to check), into `item`. Every field is checked as its
+// editor checks it; a bad one adds a fault through `checker`, and `item` is then no record
+// to store. Profiles are looked up in `profiles`. Every field is set from its cell, and
+// `item.raw` is left as it is, so one record (from ItemRecord::New) can take row after row
+// without making its strings again.
+void ItemFromCells(const std::vector<std::string_view>& cells, std::int16_t number,
+                   ProfileBook& profiles, CellChecker& checker, ItemRecord& item);
 
 }  // namespace paxly::setup
