@@ -4,8 +4,8 @@
 // the number of items.
 //
 // Each round copies a master file of 32,767 items (51 MB) to ITEMS_B.DAT with cp and `sync
-// FILE` (timed), runs `paxcat export B > sheet.csv` (timed) and `paxcat import sheet.csv`
-// (timed), and checks the item file came back byte for byte. The peak resident size of each
+// FILE` (timed), runs `paxcat export B > sheet.csv` (timed), flushes the sheet (not timed),
+// runs `paxcat import sheet.csv` (timed), and checks the item file came back byte for byte. The peak resident size of each
 // paxcat run is measured by /usr/bin/time. Prints every round and the medians.
 //
 //   build/setup/paxcat/paxcat_bench [rounds] [directory] [keep]
@@ -122,8 +122,12 @@ int main(int argc, char** argv) {
     const Run cp = Exec({"cp", master.string(), target.string()}, dir);
     const Run sync = Exec({"sync", target.string()}, dir);
     const Run out = Exec({paxcat.string(), "export", "B"}, dir, dir / "sheet.csv");
+    // Not timed: the sheet the export left in the cache goes to the disk first. Else the
+    // import's flush pays for it too (ext4 writes it out with the import's journal commit:
+    // 45-52 ms instead of 33-34 on the machine of the figures in the README).
+    const Run settle = Exec({"sync", (dir / "sheet.csv").string()}, dir);
     const Run in = Exec({paxcat.string(), "import", "sheet.csv"}, dir);
-    if (!cp.ok || !sync.ok || !out.ok || !in.ok) {
+    if (!cp.ok || !sync.ok || !out.ok || !settle.ok || !in.ok) {
       std::fprintf(stderr, "a run failed\n");
       return 1;
     }
